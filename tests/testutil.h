@@ -1,5 +1,8 @@
 #pragma once
 // A temporary folder for one test, removed afterwards.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -22,5 +25,20 @@ class tempfolder {
  private:
   std::string path_;
 };
+
+// Runs a shell command: its exit status and what it printed (both streams).
+struct commandresult {
+  int status;
+  std::string out;
+};
+inline commandresult capture(const std::string& command) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = p ? pclose(p) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
 
 }  // namespace dosber::testing
