@@ -153,7 +153,9 @@ void walkemployees(archivestate& state, const yearinfo& year, memtable& employee
   file.walk([&](const unsigned char* r, size_t number) {
     if (bar) bar->setposition(static_cast<int>(number));
     if (!present(r)) return;
-    if (!azon.empty() && archivetext(field(r, 0, 11)) != azon) return;
+    // The identifier as the table holds it (cut to its field), so that the
+    // rows kept are those a locate of the whole company would find.
+    if (!azon.empty() && cuttext(archivetext(field(r, 0, 11)), 11, textunit::bytes) != azon) return;
     registeremploymentline(state, field(r, 0, 11), field(r, l.entrydate, 8), field(r, l.staffgroup, 1),
                            field(r, l.employmenttype, 1), field(r, l.exitdate, 8));
     employeerow(year, find, r, row);

@@ -45,9 +45,13 @@ bool loadcompany(archivestate& state, memtable& table, const std::string& folder
   return false;
 }
 
-// Loads the company and puts the table on the first row of azon.
+// Loads the company and puts the table on the first row of azon. Only that
+// person's rows are read into the table: a card needs no others.
 bool loadandfind(archivestate& state, memtable& table, const std::string& folder, const std::string& azon) {
-  if (!loadcompany(state, table, folder)) return false;
+  if (!loadcompanypath(state, table, folder, nullptr, azon)) {
+    toerr(not_a_company);
+    return false;
+  }
   if (!table.active() || !table.locate({"azon"}, {azon})) {
     toerr("Nincs ilyen azonosító: " + azon);
     return false;

@@ -34,7 +34,7 @@ personcardsresult layoutpersoncards(const std::string& datafolder, const std::st
         state = std::make_unique<archivestate>();
         loaded = folder;
         carddata = false;
-        loadcompanypath(*state, table, folder);
+        loadcompanypath(*state, table, folder, nullptr, azon);  // the person's rows are enough
       }
       if (table.active() && table.locate({"azon", "bdatum"}, {e.azon, e.bdatum})) {
         if (!carddata) loadcarddata(*state, table, nullptr);
