@@ -73,6 +73,19 @@ TEST(cli, csvAndFilter) {
   EXPECT_EQ(nlohmann::json::parse(run("employees --json --filter '   ' " + folder).out).size(), 0u);
 }
 
+TEST(cli, relativeCompanyFolders) {
+  // A company named from inside the archive: the year comes from the real
+  // parent folder, not from "." or "..".
+  std::string abs = run("employees " + std::string(DOSBER_SAMPLE) + "/ber98/kalibra").out;
+  ASSERT_FALSE(abs.empty());
+  for (const char* rel : {".", "./", "../kalibra", "../../ber98/kalibra/."}) {
+    result r = capture("cd '" + std::string(DOSBER_SAMPLE) + "/ber98/kalibra' && DOSBER_ROOT=/nonexistent/dosber-root " +
+                std::string(DOSBER_CLI) + " employees " + rel);
+    EXPECT_EQ(r.status, 0) << rel << ": " << r.out;
+    EXPECT_EQ(r.out, abs) << rel;
+  }
+}
+
 TEST(cli, errorsAndUsage) {
   tempfolder t;
   const dosber::yearinfo& y = *dosber::yearfor(97);

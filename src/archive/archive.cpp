@@ -61,8 +61,7 @@ void loadcompanyfolder(archivestate& state, memtable& employees, const std::stri
 
 bool loadcompanypath(archivestate& state, memtable& employees, const std::string& companyfolder, progress* bar,
                      std::string_view azon) {
-  std::string folder = companyfolder;
-  while (folder.size() > 1 && folder.back() == pathsep) folder.pop_back();
+  std::string folder = absolutepath(companyfolder);
   std::string yearfolder = parentpath(folder);
   auto checked = companypath(yearfolder, lastcomponent(folder));
   if (!checked) return false;

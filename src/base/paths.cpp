@@ -30,6 +30,14 @@ std::string lastcomponent(std::string_view path) {
   return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
 }
 
+std::string absolutepath(std::string_view path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
+  if (ec) return std::string(path);
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == pathsep) out.pop_back();
+  return out;
+}
 
 namespace {
 
