@@ -129,26 +129,22 @@ void writecarddatajson(std::ostream& out, const archivestate& state) {
 
 void writefoundjson(std::ostream& out, const searchresult& r) {
   jsonwriter w(out);
-  auto member = [&](std::string_view key, std::string_view text) {
-    w.key(key);
-    w.string(text);
-  };
   w.beginobject();
   w.key("employments");
   w.beginarray();
   for (const auto& e : r.employments) {
     w.beginobject();
-    member("year", e.year);
-    member("year_folder", e.yearfolder);
-    member("company_folder", e.companyfolder);
-    member("company_name", e.companyname);
-    member("azon", e.azon);
-    member("nev", e.nev);
-    member("szulido", e.szulido);
-    member("bdatum", e.bdatum);
-    member("kdatum", e.kdatum);
-    member("jogvnev1", e.jogvnev1);
-    member("jogvnev2", e.jogvnev2);
+    w.member("year", e.year);
+    w.member("year_folder", e.yearfolder);
+    w.member("company_folder", e.companyfolder);
+    w.member("company_name", e.companyname);
+    w.member("azon", e.azon);
+    w.member("nev", e.nev);
+    w.member("szulido", e.szulido);
+    w.member("bdatum", e.bdatum);
+    w.member("kdatum", e.kdatum);
+    w.member("jogvnev1", e.jogvnev1);
+    w.member("jogvnev2", e.jogvnev2);
     w.key("archived");
     w.boolean(e.archived);
     w.endobject();

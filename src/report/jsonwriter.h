@@ -30,6 +30,11 @@ class jsonwriter {
   void integer(int64_t v);
   void boolean(bool v);
   void null();
+  // A member whose value is a text.
+  void member(std::string_view name, std::string_view text) {
+    key(name);
+    string(text);
+  }
   // Writes the buffered text to the stream; also done now and then and at the end.
   void flush();
 

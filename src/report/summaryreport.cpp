@@ -219,29 +219,25 @@ std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary) {
 
 void writesummaryjson(std::ostream& out, const earningssummary& s) {
   jsonwriter w(out);
-  auto member = [&](std::string_view key, std::string_view text) {
-    w.key(key);
-    w.string(text);
-  };
   w.beginobject();
-  member("azon", s.azon);
-  member("nev", s.nev);
-  member("szulido", s.szulido);
+  w.member("azon", s.azon);
+  w.member("nev", s.nev);
+  w.member("szulido", s.szulido);
   w.key("employments");
   w.beginarray();
   for (const summaryentry& e : s.entries) {
     w.beginobject();
     w.key("year");
     w.integer(e.year);
-    member("year_folder", e.yearfolder);
-    member("company_folder", e.companyfolder);
-    member("company_name", e.companyname);
-    member("jvkezd", e.jvkezd);
-    member("allomanycsoport", e.allomanycsoport);
-    member("bdatum", e.bdatum);
-    member("kdatum", e.kdatum);
-    member("jogvnev1", e.jogvnev1);
-    member("jogvnev2", e.jogvnev2);
+    w.member("year_folder", e.yearfolder);
+    w.member("company_folder", e.companyfolder);
+    w.member("company_name", e.companyname);
+    w.member("jvkezd", e.jvkezd);
+    w.member("allomanycsoport", e.allomanycsoport);
+    w.member("bdatum", e.bdatum);
+    w.member("kdatum", e.kdatum);
+    w.member("jogvnev1", e.jogvnev1);
+    w.member("jogvnev2", e.jogvnev2);
     w.key("items");
     itemsjson(w, e.items);
     w.endobject();
