@@ -1,6 +1,8 @@
 #include "table/table.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "base/text.h"
 #include "table/indexkey.h"
@@ -89,10 +91,55 @@ bool memtable::collated(int f) const {
   return order_ == collation::hungarian && static_cast<size_t>(f) < collated_.size() && collated_[f];
 }
 
+void memtable::appendrowkey(std::string& key, size_t row) const {
+  for (int f : indexfields_) columns_[f].appendkey(key, row, collated(f));
+}
+
 std::string_view memtable::sortkey(size_t row) const {
   keybuffer_.clear();
-  for (int f : indexfields_) columns_[f].appendkey(keybuffer_, row, collated(f));
+  appendrowkey(keybuffer_, row);
   return keybuffer_;
+}
+
+void memtable::makekeys() const {
+  size_t first = keys_.size();
+  if (first >= nrows_) return;
+  // Collated keys are most of a large load's work: the later half of many
+  // rows is keyed on a second thread (the columns are only read meanwhile).
+  constexpr size_t parallelrows = 4096;
+  size_t middle = nrows_ - first >= parallelrows ? first + (nrows_ - first) / 2 : nrows_;
+  std::string later;
+  std::vector<uint32_t> ends;
+  std::exception_ptr failed;
+  std::thread helper;
+  if (middle < nrows_) {
+    helper = std::thread([&, middle] {
+      try {
+        later.reserve((nrows_ - middle) * 32);
+        ends.reserve(nrows_ - middle);
+        for (size_t r = middle; r < nrows_; ++r) {
+          appendrowkey(later, r);
+          ends.push_back(static_cast<uint32_t>(later.size()));
+        }
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  }
+  try {
+    for (size_t r = first; r < middle; ++r) keys_.push_back(sortkey(r));
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (!helper.joinable()) return;
+  helper.join();
+  if (failed) std::rethrow_exception(failed);
+  uint32_t at = 0;
+  for (uint32_t end : ends) {
+    keys_.push_back(std::string_view(later).substr(at, end - at));
+    at = end;
+  }
 }
 
 void memtable::reserve(size_t n) {
@@ -113,8 +160,12 @@ void memtable::appendviews(std::span<const valueview> values) {
   if (!active_) return;
   for (size_t f = 0; f < columns_.size(); ++f) columns_[f].push(f < values.size() ? values[f] : valueview{});
   size_t row = nrows_++;
-  keys_.push_back(sortkey(row));
-  if (order_ == collation::binary) keyrow_.emplace(keys_[row], row);
+  // Binary keys are looked up at once; collated ones are made when the
+  // index is next needed, all together.
+  if (order_ == collation::binary) {
+    keys_.push_back(sortkey(row));
+    keyrow_.emplace(keys_[row], row);
+  }
   pending_.push_back(row);
   visibledirty_ = true;
   current_ = static_cast<long>(row);
@@ -122,6 +173,7 @@ void memtable::appendviews(std::span<const valueview> values) {
 }
 
 void memtable::settle() const {
+  makekeys();
   if (resort_) {
     pending_.clear();
     sorted_.resize(nrows_);

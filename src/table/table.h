@@ -104,6 +104,8 @@ class memtable {
 
  private:
   std::string_view sortkey(size_t row) const;  // valid until the next call
+  void appendrowkey(std::string& key, size_t row) const;
+  void makekeys() const;  // keys of the rows appended since the last call
   bool collated(int field) const;
   void settle() const;  // merges pending rows into the index, applies the filter
   void rebuildvisible() const;
@@ -119,7 +121,7 @@ class memtable {
   std::function<bool(const memtable&, size_t)> filter_;
 
   // Index state: sorted rows, their keys, rows not yet merged.
-  textstore keys_;
+  mutable textstore keys_;
   mutable std::vector<size_t> sorted_;
   mutable std::vector<size_t> pending_;
   mutable std::vector<size_t> visible_;
