@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 
+#include "archive/cp852.h"
 #include "archive/search.h"
 #include "fixtures.h"
 
@@ -93,4 +95,34 @@ TEST(search, oneThreadFindsTheSameAndCancelStops) {
   findemployments(a.t.path(), {"anna", "", ""}, cb);
   EXPECT_EQ(calls, 5);
   EXPECT_EQ(last, total);
+}
+
+// Names holding each letter of the code page (and a control byte inside a
+// name) are found by their own text, with accents ignored or kept, and not
+// by a letter they do not hold.
+TEST(search, everyLetterOfTheCodePageFoldsAsItsText) {
+  tempfolder t;
+  const yearinfo& y = *yearfor(98);
+  std::string c = makecompany(t.path(), y, "Omega");
+  std::vector<employee> people;
+  std::vector<std::string> names;
+  for (int b = 1; b < 256; ++b) {
+    if (b == ' ' || b == '!' || b == 'Q' || b == 'q') continue;
+    std::string raw = std::string("Q") + static_cast<char>(b) + "!";
+    names.push_back(archivetext(raw));
+    char azon[12];
+    std::snprintf(azon, sizeof azon, "%011d", b);
+    people.push_back(person(names.back().c_str(), azon));
+  }
+  writeemployees(joinpath(c, "dt.dat"), y, people);
+  for (bool exact : {false, true}) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      searchquery q{names[i], "", "", exact};
+      searchresult r = findemployments(t.path(), q);
+      bool found = false;
+      for (const auto& e : r.employments) found |= e.azon == people[i].azon;
+      EXPECT_TRUE(found) << names[i] << (exact ? " (accents kept)" : "");
+    }
+  }
+  EXPECT_TRUE(findemployments(t.path(), {"Q!", "", ""}).employments.empty());
 }

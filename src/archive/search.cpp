@@ -1,6 +1,7 @@
 #include "archive/search.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,39 @@ std::string namekey(const searchquery& q, std::string_view name) {
   return q.exactaccents ? casefold(name) : foldaccents(name);
 }
 
+// The compared form of a name field straight from its bytes: the fold of
+// each byte's letter, worked out once a search. A name with a letter that
+// the Latin table does not fold alone goes the long way (converted, then
+// folded).
+class namefolder {
+ public:
+  explicit namefolder(const searchquery& q) : q_(q) {
+    for (int b = 1; b < 256; ++b) {
+      char c = static_cast<char>(b);
+      std::string text = archivetext(std::string_view(&c, 1));
+      alone_[b] = foldsbytable(text, !q.exactaccents);
+      if (alone_[b]) folds_[b] = namekey(q, text);
+    }
+  }
+  // namekey of the trimmed, converted field, put in out.
+  const std::string& operator()(std::string_view raw, std::string& out) const {
+    raw = trimcontrol(raw);
+    out.clear();
+    for (char c : raw) {
+      auto b = static_cast<unsigned char>(c);
+      if (b == 0) break;  // the text ends at a zero byte
+      if (!alone_[b]) return out = namekey(q_, trimmedtext(raw));
+      out += folds_[b];
+    }
+    return out;
+  }
+
+ private:
+  const searchquery& q_;
+  std::array<std::string, 256> folds_;
+  std::array<bool, 256> alone_{};
+};
+
 struct job {
   std::string yearfolder, companyfolder, yeartext;
   const yearinfo* year;  // null: the year folder name gives no valid year
@@ -31,7 +65,8 @@ struct job {
 };
 
 // Reads only the fields of a found employment, from dt.dat and arcdt.dat.
-void searchcompany(const std::string& datafolder, const job& j, const searchquery& q, const std::string& foldedname,
+void searchcompany(const std::string& datafolder, const job& j, const searchquery& q, const namefolder& fold,
+                   const std::string& foldedname,
                    std::vector<foundemployment>& out) {
   const yearinfo& year = *j.year;
   std::string folder = joinpath(joinpath(datafolder, j.yearfolder), j.companyfolder);
@@ -41,14 +76,16 @@ void searchcompany(const std::string& datafolder, const job& j, const searchquer
   std::string companyname;
   bool haveparameters = false;
   const dtlayout& l = *year.dt;
+  std::string folded;
   auto walk = [&](const char* file, bool archived) {
     recordfile f;
     if (!f.open(joinpath(folder, file), year.dtsize)) return;
     f.skipheader();
     f.walk([&](const unsigned char* r, size_t) {
       if (!present(r)) return;
-      std::string nev = trimmedtext(field(r, l.name.offset, l.name.width));
-      if (!q.name.empty() && namekey(q, nev).find(foldedname) == std::string::npos) return;
+      std::string_view rawname = field(r, l.name.offset, l.name.width);
+      if (!q.name.empty() && fold(rawname, folded).find(foldedname) == std::string::npos) return;
+      std::string nev = trimmedtext(rawname);
       std::string azon = archivetext(field(r, 0, 11));
       if (!q.azon.empty() && azon != q.azon) return;
       std::string born = birthdateof(l, r);
@@ -90,6 +127,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
   searchresult result;
   if (query.name.empty() && query.born.empty() && query.azon.empty()) return result;
   std::string foldedname = namekey(query, query.name);
+  const namefolder fold(query);
 
   std::vector<job> jobs;
   for (const std::string& yf : yearfolders(datafolder)) {
@@ -115,7 +153,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
       std::vector<foundemployment> found;
       std::string error;
       try {
-        searchcompany(datafolder, jobs[i], query, foldedname, found);
+        searchcompany(datafolder, jobs[i], query, fold, foldedname, found);
       } catch (const std::exception& e) {
         error = e.what();
         found.clear();

@@ -172,6 +172,11 @@ std::string foldaccents(std::string_view utf8) {
   });
 }
 
+bool foldsbytable(std::string_view utf8, bool dropaccents) {
+  std::string out;
+  return tablefold(utf8, out, dropaccents);
+}
+
 std::string_view trimcontrol(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;

@@ -32,6 +32,10 @@ bool equalsignorecase(std::string_view a, std::string_view b);
 // Case folding that also drops accents ("KOVÁCS", "kovács" and "Kovacs"
 // fold alike; "ő" and "ű" become "o" and "u").
 std::string foldaccents(std::string_view utf8);
+// True when casefold (or foldaccents) folds utf8 character by character
+// from its Latin table: the fold of such texts put together is their folds
+// put together.
+bool foldsbytable(std::string_view utf8, bool dropaccents);
 
 // Removes every character with a code of 32 or less from both ends.
 std::string_view trimcontrol(std::string_view s);
