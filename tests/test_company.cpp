@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -314,6 +315,71 @@ TEST(employees, archivedRowsSortedTogetherAndProgressRunsTwice) {
   EXPECT_EQ(l.column("nev"), (std::vector<std::string>{"Attila", "Béla", "Cecil", "Dénes", "Emese"}));
   EXPECT_EQ(bar.calls, (std::vector<std::string>{"max 4", "min 1", "pos 0", "pos 1", "pos 2", "pos 3", "pos 0",
                                                  "max 3", "min 1", "pos 0", "pos 1", "pos 2", "pos 0"}));
+}
+
+// A company large enough to be read by two walkers: rows in record order,
+// every field as a load of that record alone gives it, employment lines of
+// one person in record order across the halves, progress that only grows.
+TEST(employees, largeFileReadInHalvesAsInOne) {
+  tempfolder t;
+  const yearinfo& y = Y(99);
+  std::string c = makecompany(t.path(), y);
+  std::string single = makecompany(t.path(), y, "egy");
+  for (const std::string& folder : {c, single}) {
+    writegeneralcodes(joinpath(folder, "kod.dat"), y, {{'A', "0012", "Központ"}, {'B', "0034", "Könyvelő"}});
+    writeworkschedules(joinpath(folder, schedulefilename(y)), y, {{'A', "Általános"}});
+  }
+  constexpr int count = 9001, people = 3000;
+  std::vector<record> records;
+  std::vector<std::string> present;  // azon of the present records, in order
+  std::vector<employee> all;
+  for (int i = 0; i < count; ++i) {
+    employee e;
+    char azon[12], entry[9];
+    std::snprintf(azon, sizeof azon, "1%010d", i % people);
+    std::snprintf(entry, sizeof entry, "%04d%02d%02d", 1990 + i / people, 1 + i % 12, 1 + i % 28);
+    e.azon = azon;
+    e.entry = entry;
+    e.nev = std::string(i % 2 ? "Őry " : "Ábel ") + std::to_string(count - i);
+    e.staffgroup = static_cast<char>('1' + i % 3);
+    e.monthlywage = 1000.0 * i;
+    records.push_back(employeerecord(y, e));
+    if (i % 7 == 3) {
+      records.back().byte(4, 0);
+      continue;
+    }
+    present.push_back(e.azon);
+    all.push_back(e);
+  }
+  writelist(joinpath(c, "dt.dat"), y.dtsize, records);
+
+  loaded l;
+  progressrecorder bar;
+  load(l, c, &bar);
+  ASSERT_EQ(l.table.rowcount(), present.size());
+  int azon = l.table.fieldindex("azon");
+  for (size_t r = 0; r < present.size(); ++r) ASSERT_EQ(l.table.textat(r, azon), present[r]) << r;
+  EXPECT_EQ(l.state.employmentlines.values("10000000004"),
+            (std::vector<std::string>{"19900505;2;1;        ", "19910509;2;1;        ", "19920513;2;1;        "}));
+  int last = -1;
+  for (const std::string& call : bar.calls) {
+    if (call.rfind("pos ", 0) != 0 || call == "pos 0") continue;
+    int p = std::stoi(call.substr(4));
+    EXPECT_GE(p, last);
+    EXPECT_LT(p, count + 1);
+    last = p;
+  }
+  EXPECT_EQ(bar.calls.back(), "pos 0");
+
+  // Rows from either half against the row of a load of that record alone.
+  for (size_t r : {size_t(0), present.size() / 2 - 1, present.size() / 2 + 1, present.size() - 1}) {
+    writeemployees(joinpath(single, "dt.dat"), y, {all[r]});
+    loaded one;
+    load(one, single);
+    ASSERT_EQ(one.table.rowcount(), 1u);
+    for (int f = 0; f < l.table.fieldcount(); ++f)
+      EXPECT_EQ(l.table.textat(r, f), one.table.textat(0, f)) << r << " field " << f;
+  }
 }
 
 TEST(employees, emptySlotIsNeitherRowNorEmploymentLine) {

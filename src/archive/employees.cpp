@@ -1,6 +1,9 @@
 #include <array>
+#include <atomic>
+#include <exception>
 #include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -142,25 +145,91 @@ void employeerow(const yearinfo& year, lookups& find, const unsigned char* r, ro
   row.view({});                                                                  // archiv
 }
 
+// Of a file of this many records and more, the later half is walked on a
+// second thread into a table of its own, appended when both are done.
+constexpr size_t parallelrecords = 8192;
+
+// The later half's rows and employment lines, and how it ended.
+struct laterhalf {
+  memtable rows = makeemployeetable();
+  std::string lines;
+  std::vector<uint32_t> ends;  // of each line in lines
+  std::exception_ptr failed;
+  std::atomic<size_t> walked{0};
+};
+
 void walkemployees(archivestate& state, const yearinfo& year, memtable& employees, recordfile& file,
                    progress* bar, std::string_view azon) {
   startprogress(bar, static_cast<int>(file.count()));
   file.skipheader();
   employees.reserve(file.count());
   const dtlayout& l = *year.dt;
+  size_t count = file.count();
+  size_t middle = azon.empty() && count >= parallelrecords ? 1 + (count - 1) / 2 : count;
+
+  laterhalf later;
+  std::thread helper;
+  if (middle < count) {
+    for (const namevaluelist* list : {&state.generalcodes, &state.staffgroups, &state.employmenttypes,
+                                      &state.employmentstatuses, &state.wageforms, &state.workschedules})
+      list->prepare();
+    rebuildemployeetable(later.rows);
+    later.rows.reserve(count - middle);
+    helper = std::thread([&] {
+      try {
+        lookups find(state);
+        rowbuilder row;
+        recordfile::block block;
+        std::string line;
+        file.walk(middle, count, block, [&](const unsigned char* r, size_t number) {
+          later.walked.store(number + 1 - middle, std::memory_order_relaxed);
+          if (!present(r)) return;
+          line.clear();
+          appendemploymentline(line, field(r, 0, 11), field(r, l.entrydate, 8), field(r, l.staffgroup, 1),
+                               field(r, l.employmenttype, 1), field(r, l.exitdate, 8));
+          later.lines += line;
+          later.ends.push_back(static_cast<uint32_t>(later.lines.size()));
+          employeerow(year, find, r, row);
+          later.rows.appendviews(row.finish());
+        });
+      } catch (...) {
+        later.failed = std::current_exception();
+      }
+    });
+  }
+
   lookups find(state);
   rowbuilder row;
-  file.walk([&](const unsigned char* r, size_t number) {
-    if (bar) bar->setposition(static_cast<int>(number));
-    if (!present(r)) return;
-    // The identifier as the table holds it (cut to its field), so that the
-    // rows kept are those a locate of the whole company would find.
-    if (!azon.empty() && cuttext(archivetext(field(r, 0, 11)), 11, textunit::bytes) != azon) return;
-    registeremploymentline(state, field(r, 0, 11), field(r, l.entrydate, 8), field(r, l.staffgroup, 1),
-                           field(r, l.employmenttype, 1), field(r, l.exitdate, 8));
-    employeerow(year, find, r, row);
-    employees.appendviews(row.finish());
-  });
+  recordfile::block block;
+  try {
+    file.walk(1, middle, block, [&](const unsigned char* r, size_t number) {
+      if (bar) bar->setposition(static_cast<int>(number + later.walked.load(std::memory_order_relaxed)));
+      if (!present(r)) return;
+      // The identifier as the table holds it (cut to its field), so that the
+      // rows kept are those a locate of the whole company would find.
+      if (!azon.empty() && cuttext(archivetext(field(r, 0, 11)), 11, textunit::bytes) != azon) return;
+      registeremploymentline(state, field(r, 0, 11), field(r, l.entrydate, 8), field(r, l.staffgroup, 1),
+                             field(r, l.employmenttype, 1), field(r, l.exitdate, 8));
+      employeerow(year, find, r, row);
+      employees.appendviews(row.finish());
+    });
+  } catch (...) {
+    // As a walk on one thread: what came after the failed record is not kept.
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) {
+    helper.join();
+    // What the later half read, in record order after the first half, up to
+    // a failure of its own as a walk on one thread would have kept it.
+    uint32_t at = 0;
+    for (uint32_t end : later.ends) {
+      state.employmentlines.add(std::string_view(later.lines).substr(at, end - at));
+      at = end;
+    }
+    employees.appendrows(later.rows);
+    if (later.failed) std::rethrow_exception(later.failed);
+  }
   employees.first();
   file.close();
   if (bar) bar->setposition(0);
@@ -172,10 +241,9 @@ std::string birthdateof(const dtlayout& l, const unsigned char* r) {
   return l.birthdate < 0 ? archivedate("19" + std::string(field(r, 1, 6))) : archivedate(field(r, l.birthdate, 8));
 }
 
-void registeremploymentline(archivestate& state, std::string_view azon, std::string_view entry,
-                            std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit) {
-  std::string line;
-  line.reserve(azon.size() + entry.size() + jogvkod1.size() + jogvkod2.size() + exit.size() + 4);
+void appendemploymentline(std::string& line, std::string_view azon, std::string_view entry,
+                          std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit) {
+  line.reserve(line.size() + azon.size() + entry.size() + jogvkod1.size() + jogvkod2.size() + exit.size() + 4);
   appendrawtext(line, azon);
   line.push_back('=');
   appendrawtext(line, entry);
@@ -185,6 +253,12 @@ void registeremploymentline(archivestate& state, std::string_view azon, std::str
   appendrawtext(line, jogvkod2);
   line.push_back(';');
   appendrawtext(line, exit);
+}
+
+void registeremploymentline(archivestate& state, std::string_view azon, std::string_view entry,
+                            std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit) {
+  std::string line;
+  appendemploymentline(line, azon, entry, jogvkod1, jogvkod2, exit);
   state.employmentlines.add(line);
 }
 

@@ -23,6 +23,10 @@ class namevaluelist {
   size_t size() const;
   bool empty() const { return entries_.empty(); }
 
+  // Sorts what was added, so that lookups may then run on several threads
+  // at once (a lookup changes nothing until the list next changes).
+  void prepare() const { settle(); }
+
   // The value of the first entry named name, or empty text.
   std::string value(std::string_view name) const { return std::string(valueview(name)); }
   // The same as a view into the list, valid until the list next changes.

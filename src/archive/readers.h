@@ -44,5 +44,8 @@ std::string birthdateof(const dtlayout& layout, const unsigned char* record);
 // The identifiers and dates are the raw bytes of the record.
 void registeremploymentline(archivestate& state, std::string_view azon, std::string_view entry,
                             std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit);
+// The same entry appended to line.
+void appendemploymentline(std::string& line, std::string_view azon, std::string_view entry,
+                          std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit);
 
 }  // namespace dosber

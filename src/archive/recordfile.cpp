@@ -41,7 +41,7 @@ void recordfile::close() {
   count_ = 0;
 }
 
-void recordfile::readexact(unsigned char* into, size_t bytes, size_t offset) {
+void recordfile::readexact(unsigned char* into, size_t bytes, size_t offset) const {
   size_t done = 0;
   while (done < bytes) {
     ssize_t n = ::pread(fd_, into + done, bytes - done, static_cast<off_t>(offset + done));
@@ -56,14 +56,14 @@ void recordfile::readexact(unsigned char* into, size_t bytes, size_t offset) {
 
 void recordfile::skipheader() {
   if (count_ == 0) throw failure(read_past_end, path_);
-  bufferzero_ = false;
-  buffer_.resize(recordsize_);
-  readexact(buffer_.data(), recordsize_, 0);
+  block_.zero = false;
+  block_.bytes.resize(recordsize_);
+  readexact(block_.bytes.data(), recordsize_, 0);
 }
 
-size_t recordfile::readblock(size_t first) {
+size_t recordfile::readblock(size_t first, size_t last, block& b) const {
   size_t per_block = std::max<size_t>(1, block_bytes / recordsize_);
-  size_t n = std::min(per_block, count_ - first);
+  size_t n = std::min(per_block, last - first);
   size_t bytes = n * recordsize_, offset = first * recordsize_;
   // A block that lies wholly in a hole of a sparse file reads as zero bytes
   // without being copied from the kernel.
@@ -77,15 +77,15 @@ size_t recordfile::readblock(size_t first) {
     hole = true;
   }
   if (hole) {
-    if (!bufferzero_ || buffer_.size() < bytes) {
-      buffer_.assign(bytes, 0);
-      bufferzero_ = true;
+    if (!b.zero || b.bytes.size() < bytes) {
+      b.bytes.assign(bytes, 0);
+      b.zero = true;
     }
     return n;
   }
-  bufferzero_ = false;
-  buffer_.resize(bytes);
-  readexact(buffer_.data(), bytes, offset);
+  b.zero = false;
+  b.bytes.resize(bytes);
+  readexact(b.bytes.data(), bytes, offset);
   return n;
 }
 

@@ -39,10 +39,22 @@ class recordfile {
   // Reads records 1 .. count-1 in file order: fn(record bytes, record number).
   template <class F>
   void walk(F&& fn) {
-    size_t number = 1;
-    while (number < count_) {
-      size_t n = readblock(number);
-      for (size_t i = 0; i < n; ++i) fn(buffer_.data() + i * recordsize_, number + i);
+    walk(1, count_, block_, fn);
+  }
+
+  // Where a walk reads its records. Walks of different ranges of one file
+  // may run on several threads, each with its own block.
+  struct block {
+    std::vector<unsigned char> bytes;
+    bool zero = false;  // holds only zero bytes
+  };
+  // Reads records first .. last-1 (last at most count) in file order.
+  template <class F>
+  void walk(size_t first, size_t last, block& b, F&& fn) const {
+    size_t number = first;
+    while (number < last) {
+      size_t n = readblock(number, last, b);
+      for (size_t i = 0; i < n; ++i) fn(b.bytes.data() + i * recordsize_, number + i);
       number += n;
     }
   }
@@ -56,15 +68,14 @@ class recordfile {
   void readrecord(size_t number, std::vector<unsigned char>& record);
 
  private:
-  size_t readblock(size_t first);
-  void readexact(unsigned char* into, size_t bytes, size_t offset);
+  size_t readblock(size_t first, size_t last, block& b) const;
+  void readexact(unsigned char* into, size_t bytes, size_t offset) const;
 
   int fd_ = -1;
   size_t recordsize_ = 0;
   size_t count_ = 0;
   std::string path_;
-  std::vector<unsigned char> buffer_;
-  bool bufferzero_ = false;  // the buffer holds only zero bytes
+  block block_;
 };
 
 }  // namespace dosber

@@ -83,6 +83,18 @@ void column::set(size_t row, const valueview& v) {
              data_);
 }
 
+void column::append(const column& other) {
+  std::visit(
+      [&](auto& d) {
+        const auto& o = std::get<std::decay_t<decltype(d)>>(other.data_);
+        if constexpr (std::is_same_v<std::decay_t<decltype(d)>, textstore>)
+          d.append(o);
+        else
+          d.insert(d.end(), o.begin(), o.end());
+      },
+      data_);
+}
+
 value column::convert(value v) const {
   valueview view = viewof(v);
   std::string scratch;

@@ -38,6 +38,13 @@ class textstore {
     spans_.emplace_back(static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(t.size()));
     bytes_.append(t);
   }
+  // Appends every text of other after these.
+  void append(const textstore& other) {
+    auto base = static_cast<uint32_t>(bytes_.size());
+    bytes_.append(other.bytes_);
+    spans_.reserve(spans_.size() + other.spans_.size());
+    for (auto [at, size] : other.spans_) spans_.emplace_back(base + at, size);
+  }
   // Asks the processor for a row's place in the spans, or for its text
   // (whose place must have arrived first).
   void prefetch(size_t row, bool text) const {
@@ -71,6 +78,8 @@ class column {
   // boolean or a text.
   void push(const valueview& v);
   void set(size_t row, const valueview& v);
+  // Appends every row of other, a column made from the same field.
+  void append(const column& other);
   // The value as the column would store it (what a locate compares).
   value convert(value v) const;
 

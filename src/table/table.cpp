@@ -172,6 +172,36 @@ void memtable::appendviews(std::span<const valueview> values) {
   posdirty_ = true;
 }
 
+void memtable::appendrows(const memtable& other) {
+  if (!active_ || !other.active_ || other.nrows_ == 0) return;
+  bool same = other.fields_.size() == fields_.size() && other.unit_ == unit_;
+  for (size_t f = 0; same && f < fields_.size(); ++f)
+    same = fields_[f].type == other.fields_[f].type && fields_[f].size == other.fields_[f].size;
+  if (!same) {
+    // Not the same fields: value by value.
+    std::vector<value> values;
+    for (size_t r = 0; r < other.nrows_; ++r) {
+      values.clear();
+      for (int f = 0; f < other.fieldcount(); ++f) values.push_back(other.getat(r, f));
+      appendfrom(values);
+    }
+    return;
+  }
+  for (size_t f = 0; f < columns_.size(); ++f) columns_[f].append(other.columns_[f]);
+  size_t first = nrows_;
+  nrows_ += other.nrows_;
+  for (size_t row = first; row < nrows_; ++row) {
+    if (order_ == collation::binary) {
+      keys_.push_back(sortkey(row));
+      keyrow_.emplace(keys_[row], row);
+    }
+    pending_.push_back(row);
+  }
+  visibledirty_ = true;
+  current_ = static_cast<long>(nrows_ - 1);
+  posdirty_ = true;
+}
+
 void memtable::settle() const {
   makekeys();
   if (resort_) {

@@ -52,6 +52,9 @@ class memtable {
   void appendfrom(std::vector<value>& values);
   // The same from views: nothing of the caller's texts is kept.
   void appendviews(std::span<const valueview> values);
+  // Appends every row of other, a table of the same fields, in its storage
+  // order: as if its rows had been appended here one by one.
+  void appendrows(const memtable& other);
   // Room for n more rows, so that a known number of appends moves nothing.
   void reserve(size_t n);
   // Rows held, regardless of the filter.
