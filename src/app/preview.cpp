@@ -1,5 +1,6 @@
 #include "app/preview.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPdfDocumentRenderOptions>
@@ -7,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,7 +24,12 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
     : QWidget(parent, Qt::Window), desk_(desk), actions_(std::move(actions)) {
   setObjectName("preview");
   setWindowTitle("Karton előnézet");
-  resize(900, 1000);
+  // A page's width and most of its height, but never more than the screen
+  // offers (the status line with the path must stay in sight).
+  QSize size(900, 1000);
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  resize(size);
   view = new QPdfView(this);
   view->setDocument(&document_);
   view->setPageMode(QPdfView::PageMode::SinglePage);
@@ -51,9 +58,14 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   externalbutton = new QPushButton("Megnyitás külső programban", this);
   for (QPushButton* b : {previous, next, fitbutton, smaller, larger, printbutton, savebutton, externalbutton})
     b->setFocusPolicy(Qt::NoFocus);
+  // The arrow and zoom buttons as narrow as their signs, so that the row of
+  // buttons fits a small screen.
+  for (QPushButton* b : {previous, next, smaller, larger}) b->setMaximumWidth(fontMetrics().height() * 3);
   pathlabel = new QLabel(this);
   pathlabel->setObjectName("pathlabel");
   pathlabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path neither widens the window nor is lost: the tooltip holds it whole.
+  pathlabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(previous);
@@ -115,6 +127,7 @@ bool previewwindow::open(const QString& file, const QString& proposedname) {
   file_ = file;
   proposed_ = proposedname;
   pathlabel->setText("Fájl: " + file);
+  pathlabel->setToolTip(file);
   view->pageNavigator()->jump(0, {}, view->pageNavigator()->currentZoom());
   showcounter();
   return true;

@@ -355,6 +355,9 @@ class windowtests : public QObject {
     auto* preview = l.w->findChild<previewwindow*>();
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->windowTitle(), QString("Karton előnézet"));
+    // No taller or wider than the screen offers: the path line stays in sight.
+    QSize room = preview->screen()->availableGeometry().size();
+    QVERIFY2(preview->height() <= room.height() && preview->width() <= room.width(), qPrintable(QString("%1x%2 in %3x%4").arg(preview->width()).arg(preview->height()).arg(room.width()).arg(room.height())));
     int pages = std::stoi(capture("pdfinfo '" + cardpdfpath() + "' | sed -n 's/^Pages: *//p'").out);
     QCOMPARE(preview->pagecount(), pages);
     QCOMPARE(preview->counter(), QString("1/%1").arg(pages));
