@@ -78,9 +78,11 @@ TEST(cli, relativeCompanyFolders) {
   // parent folder, not from "." or "..".
   std::string abs = run("employees " + std::string(DOSBER_SAMPLE) + "/ber98/kalibra").out;
   ASSERT_FALSE(abs.empty());
-  for (const char* rel : {".", "./", "../kalibra", "../../ber98/kalibra/."}) {
-    result r = capture("cd '" + std::string(DOSBER_SAMPLE) + "/ber98/kalibra' && DOSBER_ROOT=/nonexistent/dosber-root " +
-                std::string(DOSBER_CLI) + " employees " + rel);
+  for (auto [from, rel] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"/ber98/kalibra", "."}, {"/ber98/kalibra", "./"}, {"/ber98/kalibra", "../kalibra"},
+           {"/ber98/kalibra", "../../ber98/kalibra/."}, {"/ber98", "kalibra"}, {"", "ber98/kalibra"}}) {
+    result r = capture("cd '" + std::string(DOSBER_SAMPLE) + from + "' && DOSBER_ROOT=/nonexistent/dosber-root " +
+                       std::string(DOSBER_CLI) + " employees " + rel);
     EXPECT_EQ(r.status, 0) << rel << ": " << r.out;
     EXPECT_EQ(r.out, abs) << rel;
   }

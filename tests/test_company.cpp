@@ -369,6 +369,7 @@ TEST(employees, largeFileReadInHalvesAsInOne) {
     EXPECT_LT(p, count + 1);
     last = p;
   }
+  EXPECT_EQ(last, count);  // the last record's number, as with one walk
   EXPECT_EQ(bar.calls.back(), "pos 0");
 
   // Rows from either half against the row of a load of that record alone.

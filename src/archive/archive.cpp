@@ -61,7 +61,7 @@ void loadcompanyfolder(archivestate& state, memtable& employees, const std::stri
 
 bool loadcompanypath(archivestate& state, memtable& employees, const std::string& companyfolder, progress* bar,
                      std::string_view azon) {
-  std::string folder = absolutepath(companyfolder);
+  std::string folder = namedpath(companyfolder);
   std::string yearfolder = parentpath(folder);
   auto checked = companypath(yearfolder, lastcomponent(folder));
   if (!checked) return false;

@@ -1,8 +1,10 @@
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -156,7 +158,11 @@ struct laterhalf {
   std::vector<uint32_t> ends;  // of each line in lines
   std::exception_ptr failed;
   std::atomic<size_t> walked{0};
+  std::atomic<bool> done{false}, stop{false};
 };
+
+// Thrown in the later half when the first half failed: its rows are not kept.
+struct stopped {};
 
 void walkemployees(archivestate& state, const yearinfo& year, memtable& employees, recordfile& file,
                    progress* bar, std::string_view azon) {
@@ -165,7 +171,14 @@ void walkemployees(archivestate& state, const yearinfo& year, memtable& employee
   employees.reserve(file.count());
   const dtlayout& l = *year.dt;
   size_t count = file.count();
-  size_t middle = azon.empty() && count >= parallelrecords ? 1 + (count - 1) / 2 : count;
+  // The halves meet at a block boundary of a walk on one thread, so that a
+  // failed read loses the same records either way.
+  size_t middle = count;
+  if (azon.empty() && count >= parallelrecords) {
+    size_t per = file.blockrecords();
+    middle = 1 + (count - 1) / 2 / per * per;
+    if (middle <= 1) middle = count;
+  }
 
   laterhalf later;
   std::thread helper;
@@ -175,27 +188,33 @@ void walkemployees(archivestate& state, const yearinfo& year, memtable& employee
       list->prepare();
     rebuildemployeetable(later.rows);
     later.rows.reserve(count - middle);
-    helper = std::thread([&] {
-      try {
-        lookups find(state);
-        rowbuilder row;
-        recordfile::block block;
-        std::string line;
-        file.walk(middle, count, block, [&](const unsigned char* r, size_t number) {
-          later.walked.store(number + 1 - middle, std::memory_order_relaxed);
-          if (!present(r)) return;
-          line.clear();
-          appendemploymentline(line, field(r, 0, 11), field(r, l.entrydate, 8), field(r, l.staffgroup, 1),
-                               field(r, l.employmenttype, 1), field(r, l.exitdate, 8));
-          later.lines += line;
-          later.ends.push_back(static_cast<uint32_t>(later.lines.size()));
-          employeerow(year, find, r, row);
-          later.rows.appendviews(row.finish());
-        });
-      } catch (...) {
-        later.failed = std::current_exception();
-      }
-    });
+    try {
+      helper = std::thread([&] {
+        try {
+          lookups find(state);
+          rowbuilder row;
+          recordfile::block block;
+          std::string line;
+          file.walk(middle, count, block, [&](const unsigned char* r, size_t number) {
+            if (later.stop.load(std::memory_order_relaxed)) throw stopped{};
+            later.walked.store(number + 1 - middle, std::memory_order_relaxed);
+            if (!present(r)) return;
+            line.clear();
+            appendemploymentline(line, field(r, 0, 11), field(r, l.entrydate, 8), field(r, l.staffgroup, 1),
+                                 field(r, l.employmenttype, 1), field(r, l.exitdate, 8));
+            later.lines += line;
+            later.ends.push_back(static_cast<uint32_t>(later.lines.size()));
+            employeerow(year, find, r, row);
+            later.rows.appendviews(row.finish());
+          });
+        } catch (...) {
+          later.failed = std::current_exception();
+        }
+        later.done.store(true);
+      });
+    } catch (const std::system_error&) {
+      middle = count;  // no second thread to be had: one walk does it all
+    }
   }
 
   lookups find(state);
@@ -215,11 +234,20 @@ void walkemployees(archivestate& state, const yearinfo& year, memtable& employee
     });
   } catch (...) {
     // As a walk on one thread: what came after the failed record is not kept.
-    if (helper.joinable()) helper.join();
+    if (helper.joinable()) {
+      later.stop.store(true);
+      helper.join();
+    }
     throw;
   }
   if (helper.joinable()) {
+    // The bar goes on with the later half while it finishes.
+    while (bar && !later.done.load()) {
+      bar->setposition(static_cast<int>(middle - 1 + later.walked.load(std::memory_order_relaxed)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     helper.join();
+    if (bar) bar->setposition(static_cast<int>(middle - 1 + later.walked.load()));
     // What the later half read, in record order after the first half, up to
     // a failure of its own as a walk on one thread would have kept it.
     uint32_t at = 0;

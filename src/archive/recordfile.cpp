@@ -61,9 +61,10 @@ void recordfile::skipheader() {
   readexact(block_.bytes.data(), recordsize_, 0);
 }
 
+size_t recordfile::blockrecords() const { return std::max<size_t>(1, block_bytes / std::max<size_t>(1, recordsize_)); }
+
 size_t recordfile::readblock(size_t first, size_t last, block& b) const {
-  size_t per_block = std::max<size_t>(1, block_bytes / recordsize_);
-  size_t n = std::min(per_block, last - first);
+  size_t n = std::min(blockrecords(), last - first);
   size_t bytes = n * recordsize_, offset = first * recordsize_;
   // A block that lies wholly in a hole of a sparse file reads as zero bytes
   // without being copied from the kernel.

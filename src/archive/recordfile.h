@@ -42,6 +42,9 @@ class recordfile {
     walk(1, count_, block_, fn);
   }
 
+  // Records a walk reads at once; a read that fails loses its whole block.
+  size_t blockrecords() const;
+
   // Where a walk reads its records. Walks of different ranges of one file
   // may run on several threads, each with its own block.
   struct block {

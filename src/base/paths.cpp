@@ -30,13 +30,18 @@ std::string lastcomponent(std::string_view path) {
   return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
 }
 
-std::string absolutepath(std::string_view path) {
+std::string namedpath(std::string_view path) {
+  auto trimmed = [](std::string s) {
+    while (s.size() > 1 && s.back() == pathsep) s.pop_back();
+    return s;
+  };
+  auto isname = [](const std::string& c) { return !c.empty() && c != "." && c != ".."; };
+  std::string normal = trimmed(std::filesystem::path(path).lexically_normal().string());
+  if (isname(lastcomponent(normal)) && isname(lastcomponent(parentpath(normal)))) return normal;
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
-  if (ec) return std::string(path);
-  std::string out = p.lexically_normal().string();
-  while (out.size() > 1 && out.back() == pathsep) out.pop_back();
-  return out;
+  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+  if (ec) return normal;
+  return trimmed(absolute.lexically_normal().string());
 }
 
 namespace {

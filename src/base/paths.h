@@ -20,9 +20,11 @@ std::string joinpath(std::string_view folder, std::string_view name);
 // The path without its last component (and without a trailing separator).
 std::string parentpath(std::string_view path);
 std::string lastcomponent(std::string_view path);
-// The path made absolute against the working folder, "." and ".." taken out
-// by name, so that its components name real folders ("." has no year).
-std::string absolutepath(std::string_view path);
+// The path with "." and ".." taken out by name. Where its last two
+// components would then still not both be names ("." from inside a company
+// folder), it is made absolute against the working folder, so that they name
+// the real folders; otherwise it stays as given.
+std::string namedpath(std::string_view path);
 
 // The real on-disk path of an existing file or folder, or nothing.
 std::optional<std::string> resolvepath(std::string_view path);

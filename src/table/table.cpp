@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "base/text.h"
@@ -113,18 +114,22 @@ void memtable::makekeys() const {
   std::exception_ptr failed;
   std::thread helper;
   if (middle < nrows_) {
-    helper = std::thread([&, middle] {
-      try {
-        later.reserve((nrows_ - middle) * 32);
-        ends.reserve(nrows_ - middle);
-        for (size_t r = middle; r < nrows_; ++r) {
-          appendrowkey(later, r);
-          ends.push_back(static_cast<uint32_t>(later.size()));
+    try {
+      helper = std::thread([&, middle] {
+        try {
+          later.reserve((nrows_ - middle) * 32);
+          ends.reserve(nrows_ - middle);
+          for (size_t r = middle; r < nrows_; ++r) {
+            appendrowkey(later, r);
+            ends.push_back(static_cast<uint32_t>(later.size()));
+          }
+        } catch (...) {
+          failed = std::current_exception();
         }
-      } catch (...) {
-        failed = std::current_exception();
-      }
-    });
+      });
+    } catch (const std::system_error&) {
+      middle = nrows_;  // no second thread to be had: all keys here
+    }
   }
   try {
     for (size_t r = first; r < middle; ++r) keys_.push_back(sortkey(r));
