@@ -557,6 +557,16 @@ TEST(pdflist, illFormedTextIsDrawnWithReplacementsAndSpoilsNothing) {
   std::string text = shell("pdftotext " + tmp / "x.pdf -");
   EXPECT_NE(text.find("12\xEF\xBF\xBD\xEF\xBF\xBD" "34"), std::string::npos) << text;
   EXPECT_NE(text.find("Kovács Anna"), std::string::npos) << text;
+  // A header text of one lead byte and hundreds of continuation bytes wraps
+  // at its replacement characters and stays on the page.
+  listinfotype info{"\xC5\x90" + std::string(200, '\x80'), "", "Készült: 2024.03.15", false};
+  tpdflist h;
+  h.setheader(&info);
+  h.setfontsize(10, 0);
+  h.pageheader();
+  std::vector<textrun> runs = texts(h, 0);
+  ASSERT_GT(runs.size(), 2u);
+  for (const textrun& r : runs) EXPECT_LE(rightend(h, r), h.leftmargin + h.usablewidth + 1e-3) << r.text;
 }
 
 TEST(tableprint, tooWideEvenAtEightPointsStaysOnThePage) {

@@ -12,17 +12,27 @@
 
 namespace dosber {
 
+// A character is one well-formed code point or one ill-formed sequence, as
+// U8_NEXT walks them: each ill-formed sequence becomes one U+FFFD in
+// validutf8, so a text cut at these boundaries is measured and drawn alike.
 size_t charboundary(std::string_view s, size_t at) {
   if (at >= s.size()) return s.size();
-  while (at > 0 && continuationbyte(s[at])) --at;
-  return at;
+  // A byte that is not a continuation byte always starts a character, and no
+  // character is longer than four bytes.
+  size_t start = at;
+  while (start > 0 && at - start < 3 && continuationbyte(s[start])) --start;
+  if (continuationbyte(s[start])) return at;
+  for (size_t next; (next = nextchar(s, start)) <= at;) start = next;
+  return start;
 }
 
 size_t nextchar(std::string_view s, size_t at) {
   if (at >= s.size()) return s.size();
-  ++at;
-  while (at < s.size() && continuationbyte(s[at])) ++at;
-  return at;
+  size_t i = at;
+  UChar32 c;
+  U8_NEXT(s.data(), i, s.size(), c);
+  (void)c;
+  return i;
 }
 
 std::string_view firstchars(std::string_view s, size_t count) {

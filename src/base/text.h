@@ -6,8 +6,11 @@
 
 namespace dosber {
 
-// A UTF-8 continuation byte never starts a character.
+// A UTF-8 continuation byte starts no well-formed character.
 inline bool continuationbyte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// A character is one well-formed code point or one ill-formed sequence (which
+// validutf8 replaces by one U+FFFD), so a prefix cut at a character boundary
+// validates to a prefix of the whole text's valid form.
 // The start of the character that holds byte `at` (the text's end when `at`
 // lies past it): a cut there splits no character.
 size_t charboundary(std::string_view s, size_t at);
