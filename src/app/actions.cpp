@@ -2,10 +2,14 @@
 // that grows, the status line, saving a copy of the card, export, another
 // data folder, every card of a person, the keyboard of the grid.
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QToolTip>
 
 #include <fstream>
 #include <sstream>
@@ -79,6 +83,10 @@ void TForm1::placecontrols() {
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   if (watched == centralWidget() && e->type() == QEvent::Resize) {
     placecontrols();
+  } else if (watched == statusBar() && e->type() == QEvent::Resize) {
+    // The labels' share of the line follows its width.
+    StatusInfo->updateGeometry();
+    StatusCard->updateGeometry();
   } else if (watched == DBGrid1 && e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     int last = static_cast<int>(employees_.active() ? employees_.visiblecount() : 0) - 1;
@@ -145,6 +153,8 @@ previewwindow* TForm1::showpreview(const std::string& path, const std::string& p
     preview = new previewwindow(this, desk_, actions);
   }
   if (!preview->open(q(path), q(proposedname))) return nullptr;
+  // A preview the user minimised earlier comes back with the new file.
+  preview->setWindowState(preview->windowState() & ~Qt::WindowMinimized);
   preview->show();
   preview->raise();
   preview->activateWindow();
@@ -178,6 +188,41 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname) 
     savefolder_ = parentpath(path);
     noteoutput(path);
   });
+}
+
+QSize statuslabel::minimumSizeHint() const {
+  // Where the line is too short for both texts, each keeps the whole of it
+  // or half of the line, whichever is less: a long path does not squeeze
+  // the loaded company to a few letters, nor the other way round.
+  QSize size = QLabel::minimumSizeHint();
+  int half = parentWidget() ? parentWidget()->width() / 2 : 0;
+  size.setWidth(std::min(size.width(), std::max(half, fontMetrics().averageCharWidth() * 12)));
+  return size;
+}
+
+bool statuslabel::shortened() const { return QLabel::sizeHint().width() > width(); }
+
+void statuslabel::paintEvent(QPaintEvent* event) {
+  if (!shortened()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  QString shown = fontMetrics().elidedText(text(), mode_, room.width());
+  style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+}
+
+bool statuslabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    // The whole text where the line shows it shortened.
+    if (shortened())
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QLabel::event(event);
 }
 
 void TForm1::updatestatus() {

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +64,12 @@ int main(int argc, char** argv) {
   app.setApplicationName("dosber");
   app.setApplicationVersion(dosber::programversion);
   app.setDesktopFileName(dosber::desktopid);
+  // The toolkit's own dialogs (files, printing, the buttons of message
+  // boxes) speak Hungarian like the rest, where the translation is installed,
+  // and show dates and numbers the Hungarian way.
+  QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+  QTranslator toolkit;
+  if (toolkit.load("qtbase_hu", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(&toolkit);
   // The shared lists and card tables exist before the window.
   dosber::archivestate state;
   dosber::systemdesktop desktop;

@@ -208,13 +208,19 @@ void TForm1::buildlayout() {
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { gridmenu(at); });
 
-  StatusInfo = new QLabel(this);
+  // Both share the line: where they do not fit side by side, the loaded
+  // company is shortened at its end and the file in its middle, so that the
+  // file's name stays in sight. (A stretch factor would make the first give
+  // up everything down to its minimum before the other gives up anything.)
+  StatusInfo = new statuslabel(Qt::ElideRight, this);
   StatusInfo->setObjectName("StatusInfo");
-  StatusCard = new QLabel(this);
+  StatusCard = new statuslabel(Qt::ElideMiddle, this);
   StatusCard->setObjectName("StatusCard");
   StatusCard->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  statusBar()->addWidget(StatusInfo, 1);
+  StatusCard->setContentsMargins(px(16), 0, 0, 0);  // apart from the loaded company on a full line
+  statusBar()->addWidget(StatusInfo);
   statusBar()->addPermanentWidget(StatusCard);
+  statusBar()->installEventFilter(this);
   buildmenus();
 
   setTabOrder(DBGrid1, Edit1);
@@ -240,8 +246,14 @@ void TForm1::buildlayout() {
   placecontrols();
 
   adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen; on a screen smaller than the window (a large
+    // scale factor) its top left corner stays in sight, so that the title
+    // bar and the menus can still be reached.
+    QRect room = screen->availableGeometry();
+    QPoint at = room.center() - rect().center();
+    move(std::max(at.x(), room.left()), std::max(at.y(), room.top()));
+  }
 }
 
 bool TForm1::guarded(const std::function<void()>& f) {

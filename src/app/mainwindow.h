@@ -43,6 +43,23 @@ class trackbarprogress : public progress {
   qint64 lastpaint_ = 0;
 };
 
+// A label of the status line that gives way when the line is full: a text
+// too long for the room it gets is shown shortened with "…" (the whole text
+// in its tooltip) instead of being cut off or pushing its neighbour aside.
+class statuslabel : public QLabel {
+ public:
+  statuslabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), mode_(mode) {}
+  QSize minimumSizeHint() const override;
+  bool shortened() const;  // the text does not fit and is shown shortened
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  Qt::TextElideMode mode_;
+};
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -63,8 +80,8 @@ class TForm1 : public QMainWindow {
   QPushButton* SearchButton;  // the whole-archive search (Ctrl+F)
   QPushButton* SaveButton;    // "Mentés…": a copy of the card under a chosen name (Ctrl+S)
   QPushButton* ExportButton;  // "Exportálás…": the rows the grid shows as CSV (Ctrl+E)
-  QLabel* StatusInfo;         // what is loaded, and what was last done
-  QLabel* StatusCard;         // the last card written
+  statuslabel* StatusInfo;    // what is loaded, and what was last done
+  statuslabel* StatusCard;    // the last card written
   QAction* PreviewAction;     // "Beépített előnézet": every PDF in the program's own preview
 
   memtable& employees() { return employees_; }

@@ -44,7 +44,8 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   pagelabel->setObjectName("pagelabel");
   pagelabel->setMinimumWidth(60);
   pagelabel->setAlignment(Qt::AlignCenter);
-  fitbutton = new QPushButton("Laphoz igazítva", this);
+  fitbutton = new QPushButton("Oldalszélesség", this);
+  fitbutton->setToolTip("A lap az ablak szélességéhez igazítva");
   fitbutton->setCheckable(true);
   fitbutton->setChecked(true);
   auto* smaller = new QPushButton("−", this);
@@ -126,6 +127,9 @@ bool previewwindow::open(const QString& file, const QString& proposedname) {
   }
   file_ = file;
   proposed_ = proposedname;
+  // Every file opens fitted to the width, whatever the last one was zoomed to.
+  fitbutton->setChecked(true);
+  view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
   pathlabel->setText("Fájl: " + file);
   pathlabel->setToolTip(file);
   view->pageNavigator()->jump(0, {}, view->pageNavigator()->currentZoom());
@@ -145,8 +149,23 @@ void previewwindow::showcounter() {
   pagelabel->setText(pagecount() ? QString("%1/%2").arg(currentpage() + 1).arg(pagecount()) : QString());
 }
 
+double previewwindow::zoomfactor() const {
+  if (view->zoomMode() == QPdfView::ZoomMode::Custom) return view->zoomFactor();
+  // Fitted to the width, the view keeps no factor of its own: the one it
+  // draws with, as the view computes it (the page at the screen's points).
+  QSizeF page = document_.pagePointSize(std::max(currentpage(), 0));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  double resolution = (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
+  QMargins margins = view->documentMargins();
+  double width = view->viewport()->width() - margins.left() - margins.right();
+  if (page.width() <= 0 || width <= 0) return 1.0;
+  return width / (page.width() * resolution);
+}
+
 void previewwindow::zoom(double factor) {
-  double now = view->zoomMode() == QPdfView::ZoomMode::Custom ? view->zoomFactor() : 1.0;
+  // From what is shown: in a narrow window "−" makes the page smaller even
+  // when it was fitted below 100 %.
+  double now = zoomfactor();
   {
     QSignalBlocker block(fitbutton);
     fitbutton->setChecked(false);

@@ -33,6 +33,9 @@ class previewwindow : public QWidget {
   int currentpage() const;  // from 0
   void gotopage(int page);
   QString counter() const { return pagelabel->text(); }
+  // The factor the page is drawn with (1 = its size at the screen's points).
+  double zoomfactor() const;
+  void zoom(double factor);
 
   // The print dialog, then printing.
   void print();
@@ -49,7 +52,6 @@ class previewwindow : public QWidget {
   QPushButton* externalbutton;
 
  private:
-  void zoom(double factor);
   void showcounter();
 
   desktop& desk_;

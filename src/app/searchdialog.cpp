@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/units.h"
 #include "base/format.h"
 #include "base/text.h"
 
@@ -37,6 +38,8 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   results->setSelectionBehavior(QAbstractItemView::SelectRows);
   results->setSelectionMode(QAbstractItemView::SingleSelection);
   results->verticalHeader()->setVisible(false);
+  // Rows as tight as the main grid's, so that a long result list shows.
+  results->verticalHeader()->setDefaultSectionSize(px(24));
   personcards = new QPushButton("Összes karton", this);
   personcards->setObjectName("personcards");
   personcards->setToolTip("A kijelölt személy összes kartonja a teljes archívumból, egy PDF-ben");

@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QtTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -383,6 +384,25 @@ class windowtests : public QObject {
     QVERIFY(l.r.opened.last().startsWith(QString::fromStdString(cardpdfpath())));
     QTest::keyClick(preview, Qt::Key_Escape);
     QVERIFY(!preview->isVisible());
+    // A minimised preview comes back for the next card.
+    l.w->Button1->click();
+    QVERIFY(preview->isVisible());
+    preview->showMinimized();
+    QVERIFY(preview->isMinimized());
+    l.w->Button1->click();
+    QVERIFY(preview->isVisible() && !preview->isMinimized());
+    // Zoom steps go from what is shown, even fitted below 100 % in a narrow
+    // window; the next file opens fitted to the width again.
+    preview->resize(320, preview->height());
+    QTest::qWait(50);
+    double fitted = preview->zoomfactor();
+    QVERIFY2(fitted < 1, qPrintable(QString::number(fitted)));
+    preview->zoom(1 / 1.25);
+    QVERIFY(!preview->fitbutton->isChecked());
+    QVERIFY(std::abs(preview->zoomfactor() - fitted / 1.25) < 1e-6);
+    l.w->Button1->click();
+    QVERIFY(preview->fitbutton->isChecked());
+    QVERIFY(preview->view->zoomMode() == QPdfView::ZoomMode::FitToWidth);
     unsetenv("DOSBER_NO_VIEWER");
   }
 
@@ -508,6 +528,48 @@ class windowtests : public QObject {
     TForm1 w(l.s, r, {QString::fromStdString(empty.path())});
     QCOMPARE(w.statustext(), "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " +
                                  QString::fromStdString(empty.path()) + ". Nincs betöltött cég.");
+  }
+
+  void statusLineShortensWhatDoesNotFit() {
+    // A root deep enough that the last file and the loaded company cannot
+    // both be shown whole on the line.
+    std::string deep = root->path() + "/" + std::string(120, 'k') + "/" + std::string(120, 'b');
+    setenv("DOSBER_ROOT", deep.c_str(), 1);
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    QVERIFY(QTest::qWaitForWindowExposed(l.w.get()));
+    l.w->Button1->click();
+    l.w->ComboBox1->setCurrentIndex(l.w->ComboBox1->findText("ber01"));
+    QVERIFY(l.w->StatusCard->text().contains(QString::fromStdString(cardpdfpath())));
+    QStatusBar* line = l.w->statusBar();
+    statuslabel* info = l.w->StatusInfo;
+    statuslabel* card = l.w->StatusCard;
+    // Both stay on the line, side by side, and each keeps a fair part of it.
+    QTRY_VERIFY(card->isVisible() && card->width() >= line->width() / 3);
+    QVERIFY(card->shortened());
+    QVERIFY(card->geometry().right() < line->width());
+    QVERIFY(info->geometry().right() < card->geometry().left());
+    QVERIFY2(info->width() >= std::min(info->sizeHint().width(), line->width() / 3),
+             qPrintable(QString("%1 of %2").arg(info->width()).arg(line->width())));
+    // The whole text is kept: the tooltip and a wider window show it.
+    l.w->resize(l.w->width() + card->sizeHint().width(), l.w->height());
+    QTRY_VERIFY(!card->shortened());
+    QVERIFY(!info->shortened());
+    setenv("DOSBER_ROOT", root->path().c_str(), 1);
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void windowStartsWithItsTitleBarOnTheScreen() {
+    // The test screen is smaller than the window, as a large scale factor
+    // makes a real one: the window is not centred off its top left edge.
+    archivestate s;
+    recorder r;
+    TForm1 w(s, r, {QString::fromStdString(archive->path())});
+    QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(w.x() >= room.left() && w.y() >= room.top());
+    QPoint centred = room.center() - w.rect().center();
+    if (w.width() <= room.width()) QCOMPARE(w.x(), centred.x());
+    if (w.height() <= room.height()) QCOMPARE(w.y(), centred.y());
   }
 
   void anotherDataFolderRebuildsTheYearList() {
