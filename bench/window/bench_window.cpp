@@ -56,9 +56,16 @@ struct window {
   }
 };
 
-window& data() {
-  static window w;
+// Made at the first benchmark; released in main while the application
+// still exists (a widget outliving it crashes at exit).
+std::unique_ptr<window>& holder() {
+  static std::unique_ptr<window> w;
   return w;
+}
+
+window& data() {
+  if (!holder()) holder() = std::make_unique<window>();
+  return *holder();
 }
 
 void companyintogrid(benchmark::State& s) {
@@ -97,5 +104,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  holder().reset();
   return 0;
 }
