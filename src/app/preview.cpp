@@ -127,9 +127,9 @@ bool previewwindow::open(const QString& file, const QString& proposedname) {
   }
   file_ = file;
   proposed_ = proposedname;
-  // Every file opens fitted to the width, whatever the last one was zoomed to.
+  // Every file opens fitted to the width, whatever the last one was zoomed to
+  // (the button is checked exactly while the view fits the width).
   fitbutton->setChecked(true);
-  view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
   pathlabel->setText("Fájl: " + file);
   pathlabel->setToolTip(file);
   view->pageNavigator()->jump(0, {}, view->pageNavigator()->currentZoom());

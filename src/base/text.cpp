@@ -12,9 +12,7 @@
 
 namespace dosber {
 
-// A character is one well-formed code point or one ill-formed sequence, as
-// U8_NEXT walks them: each ill-formed sequence becomes one U+FFFD in
-// validutf8, so a text cut at these boundaries is measured and drawn alike.
+// Characters as U8_NEXT walks them, the walk validutf8 makes too.
 size_t charboundary(std::string_view s, size_t at) {
   if (at >= s.size()) return s.size();
   // A byte that is not a continuation byte always starts a character, and no
