@@ -119,10 +119,12 @@ TEST(cardindex, failuresComeWithTheCardTheyBelongTo) {
     ASSERT_EQ(cards.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
       std::string expected = i == 0 ? f.anna : f.bela;
-      if (expected.empty())
+      if (expected.empty()) {
         EXPECT_EQ(cards[i].find("failure"), std::string::npos) << cards[i];
-      else
-        EXPECT_NE(cards[i].find("failure: " + expected), std::string::npos) << cards[i];
+      } else {  // the original text after the Hungarian sentence
+        EXPECT_NE(cards[i].find("failure: "), std::string::npos) << cards[i];
+        EXPECT_NE(cards[i].find("(" + expected + ")"), std::string::npos) << cards[i];
+      }
     }
   }
 }

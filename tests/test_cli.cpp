@@ -95,8 +95,8 @@ TEST(cli, errorsAndUsage) {
   writebytes(dosber::joinpath(c, "dt.dat"), bytes(100, 'x'));
   result r = run("employees " + q(c));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Read past end of file");
-  EXPECT_NE(r.out.find("dt.dat"), std::string::npos);  // the file is named
+  // A Hungarian sentence, the file, and the original text after it.
+  EXPECT_EQ(r.out, "A fájl rövidebb a vártnál: " + dosber::joinpath(c, "dt.dat") + " (Read past end of file)\n");
   r = run("employees " + q(t.path()));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(run("").status, 2);

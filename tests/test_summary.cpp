@@ -209,7 +209,7 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
   // The command line lists them after the table, and in the JSON.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\nber03/kartonhiba: '1x3' is not a valid integer value"),
+  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\nber03/kartonhiba: Hibás szám az archívumban: "),
             std::string::npos)
       << r.out;
   auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
@@ -223,7 +223,7 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
     if (auto t = std::get_if<textrun>(&op)) last.push_back(t->text);
   ASSERT_GE(last.size(), 4u);
   EXPECT_EQ(last[last.size() - 4], "Kihagyott könyvtárak:");
-  EXPECT_EQ(last[last.size() - 3].rfind("ber03/kartonhiba: '1x3' is not a valid integer value, Fájl: ", 0), 0u);
+  EXPECT_EQ(last[last.size() - 3].rfind("ber03/kartonhiba: Hibás szám az archívumban: ", 0), 0u);
   EXPECT_EQ(last[last.size() - 2], "ber99/rossz: Read past end of file");
 }
 

@@ -60,7 +60,7 @@ void addwagerecord(archivestate& state, const yearinfo& year, const unsigned cha
     processwagerecord(state, year, r);
   } catch (const failure& e) {
     if (!e.path().empty()) throw;
-    throw failure(e.what(), file.path());
+    throw e.at(file.path());
   }
 }
 

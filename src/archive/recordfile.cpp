@@ -47,15 +47,15 @@ void recordfile::readexact(unsigned char* into, size_t bytes, size_t offset) con
     ssize_t n = ::pread(fd_, into + done, bytes - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw failure(std::string("I/O error: ") + std::strerror(errno), path_);
+      throw unreadablefile(std::strerror(errno), path_);
     }
-    if (n == 0) throw failure(read_past_end, path_);
+    if (n == 0) throw readpastend(path_);
     done += static_cast<size_t>(n);
   }
 }
 
 void recordfile::skipheader() {
-  if (count_ == 0) throw failure(read_past_end, path_);
+  if (count_ == 0) throw readpastend(path_);
   block_.zero = false;
   block_.bytes.resize(recordsize_);
   readexact(block_.bytes.data(), recordsize_, 0);
@@ -74,7 +74,7 @@ size_t recordfile::readblock(size_t first, size_t last, block& b) const {
     // No data after the offset: a trailing hole, or a file that has shrunk.
     struct stat st;
     if (::fstat(fd_, &st) != 0 || static_cast<size_t>(st.st_size) < offset + bytes)
-      throw failure(read_past_end, path_);
+      throw readpastend(path_);
     hole = true;
   }
   if (hole) {

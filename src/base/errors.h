@@ -6,32 +6,52 @@ namespace dosber {
 
 // A failure that ends the user's action (a company load, a wage card): a file
 // that is too short or cannot be read, a code that is not a number. The
-// message is what the user sees; the path names the file where one is
-// concerned.
+// message is the failure's own text; the path names the file where one is
+// concerned. A failure whose message is the platform's English text carries
+// a Hungarian sentence (lead) that the user reads first.
 class failure : public std::runtime_error {
  public:
-  explicit failure(const std::string& message, std::string path = {})
-      : std::runtime_error(message), path_(std::move(path)) {}
+  explicit failure(const std::string& message, std::string path = {}, std::string lead = {})
+      : std::runtime_error(message), path_(std::move(path)), lead_(std::move(lead)) {}
   const std::string& path() const { return path_; }
+  const std::string& lead() const { return lead_; }
+  // The same failure naming a file.
+  failure at(std::string path) const { return failure(what(), std::move(path), lead_); }
 
  private:
   std::string path_;
+  std::string lead_;
 };
 
 inline constexpr const char* read_past_end = "Read past end of file";
 
+// A record file shorter than the record that must be read.
+inline failure readpastend(std::string path) {
+  return failure(read_past_end, std::move(path), "A fájl rövidebb a vártnál");
+}
+// A read the system refused; reason is its text.
+inline failure unreadablefile(const std::string& reason, std::string path) {
+  return failure("I/O error: " + reason, std::move(path), "A fájl nem olvasható");
+}
+
 // The invalid-integer failure of a text-to-number conversion; the message
 // quotes the text.
 inline failure invalid_integer(const std::string& text) {
-  return failure("'" + text + "' is not a valid integer value");
+  return failure("'" + text + "' is not a valid integer value", {}, "Hibás szám az archívumban");
 }
 
-// The text shown for a failure: its message, and the file on a second line
-// where one is concerned.
+// The text shown for a failure. One with a lead: the sentence, the file and
+// the original text in brackets ("A fájl rövidebb a vártnál: …/dt.dat (Read
+// past end of file)"); one in Hungarian already: its message, and the file
+// on a second line where one is concerned; any other: a sentence and the
+// text in brackets.
 inline std::string describe(const std::exception& e) {
-  if (auto a = dynamic_cast<const failure*>(&e); a && !a->path().empty())
-    return std::string(a->what()) + "\nFájl: " + a->path();
-  return e.what();
+  auto* a = dynamic_cast<const failure*>(&e);
+  if (!a) return std::string("Váratlan hiba történt (") + e.what() + ")";
+  if (!a->lead().empty())
+    return a->lead() + (a->path().empty() ? std::string() : ": " + a->path()) + " (" + a->what() + ")";
+  if (!a->path().empty()) return std::string(a->what()) + "\nFájl: " + a->path();
+  return a->what();
 }
 
 }  // namespace dosber

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -180,7 +181,7 @@ void writesettings(const std::string& path, const settings& s) {
   // who never did hold just the two keys.
   if (s.preview || !ini.value("exepar", previewkey).empty()) ini.set("exepar", previewkey, s.preview ? "1" : "0");
   if (!ensurefolder(path))
-    throw std::runtime_error("A beállítások könyvtára nem hozható létre: " + parentpath(path));
+    throw failure("A beállítások könyvtára nem hozható létre: " + parentpath(path));
   savefile(path, ini.text());
 }
 

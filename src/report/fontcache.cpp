@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "base/errors.h"
 #include "base/paths.h"
 #include "base/text.h"
 
@@ -37,7 +38,7 @@ struct cache {
   cairo_font_options_t* options = nullptr;
 
   cache() {
-    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("A betűkezelő (FreeType) nem indítható el");
+    if (FT_Init_FreeType(&library) != 0) throw failure("A betűkezelő (FreeType) nem indítható el");
     options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -50,7 +51,7 @@ struct cache {
     auto real = resolvepath(file);
     FT_Face ft = nullptr;
     if (!real || FT_New_Face(library, real->c_str(), 0, &ft) != 0)
-      throw std::runtime_error("A betűkészlet nem található: " + file);
+      throw failure("A betűkészlet nem található: " + file);
     static const cairo_user_data_key_t key{};
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
     // The FreeType face lives as long as cairo's face.

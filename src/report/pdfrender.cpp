@@ -5,6 +5,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "base/errors.h"
 #include "report/fontcache.h"
 #include "report/pagemodel.h"
 
@@ -71,7 +72,7 @@ std::string renderpdf(const std::vector<pdfpage>& pages, const documentinfo& inf
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS) throw failure(cairo_status_to_string(status), {}, "A PDF nem készíthető el");
   return out;
 }
 

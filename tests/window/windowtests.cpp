@@ -188,8 +188,8 @@ class windowtests : public QObject {
     QCOMPARE(r.warnings, QStringList{"Nem megfelelő adatkönyvtár!"});
     w.ComboBox2->setCurrentIndex(2);
     QCOMPARE(r.errors.size(), 1);
-    QVERIFY(r.errors[0].startsWith("Read past end of file\nFájl: "));
-    QVERIFY(r.errors[0].endsWith("dt.dat"));
+    QVERIFY(r.errors[0].startsWith("A fájl rövidebb a vártnál: "));
+    QVERIFY(r.errors[0].endsWith("dt.dat (Read past end of file)"));
     // The window stays usable: another company loads.
     w.ComboBox1->setCurrentIndex(1);
     w.ComboBox2->setCurrentIndex(1);
@@ -240,7 +240,8 @@ class windowtests : public QObject {
     w.ComboBox2->setCurrentIndex(1);
     w.Button1->click();
     QCOMPARE(r.errors.size(), 1);
-    QVERIFY(r.errors[0].startsWith("Read past end of file\nFájl: "));
+    QVERIFY(r.errors[0].startsWith("A fájl rövidebb a vártnál: "));
+    QVERIFY(r.errors[0].endsWith("(Read past end of file)"));
     QVERIFY(!std::filesystem::exists(pdf));
     QCOMPARE(w.TrackBar1->value(), 0);
     w.ComboBox1->setCurrentIndex(2);
