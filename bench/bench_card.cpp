@@ -100,7 +100,7 @@ void cardreader(benchmark::State& s) {
   loadcompanypath(state, table, data().folder);
   table.first();
   for (auto _ : s) {
-    loadcarddata(state, table, nullptr);
+    loadcarddata(state, table.text("azon"), nullptr);
     benchmark::DoNotOptimize(state.items.rowcount());
   }
   s.counters["itemrows"] = static_cast<double>(state.items.rowcount());
@@ -130,8 +130,8 @@ void wagecardtofile(benchmark::State& s) {
   table.first();
   std::string output = joinpath(data().root, "karton.pdf");
   for (auto _ : s) {
-    loadcarddata(state, table, nullptr);
-    std::unique_ptr<tpdflist> card = layoutwagecard(state, table);
+    loadcarddata(state, table.text("azon"), nullptr);
+    std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
     card->savetofile(output);
     benchmark::DoNotOptimize(card->saved);
   }

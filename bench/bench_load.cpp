@@ -77,8 +77,8 @@ void cardfromindex(benchmark::State& s) {
   size_t i = 0, n = table.visiblecount();
   for (auto _ : s) {
     table.moveto(i++ * 7919 % n);
-    index.load(state, table);
-    std::unique_ptr<tpdflist> card = layoutwagecard(state, table);
+    index.load(state, table.text("azon"));
+    std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
     benchmark::DoNotOptimize(card->render().size());
   }
 }

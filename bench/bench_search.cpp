@@ -93,8 +93,8 @@ void companycards(benchmark::State& s) {
     cardindex index(state);
     for (size_t i = 0; i < table.visiblecount(); ++i) {
       table.moveto(i);
-      index.load(state, table);
-      layoutwagecard(state, table)->savetofile(joinpath(out, table.text("azon") + "_" + table.text("bdatum") + ".pdf"));
+      index.load(state, table.text("azon"));
+      layoutwagecard(state, table, static_cast<size_t>(table.currentrow()))->savetofile(joinpath(out, table.text("azon") + "_" + table.text("bdatum") + ".pdf"));
     }
   }
 }

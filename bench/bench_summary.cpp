@@ -103,7 +103,7 @@ void summary(benchmark::State& s) {
   const fixture& f = data();
   size_t entries = 0;
   for (auto _ : s) {
-    earningssummary r = summarize(f.root, azonof(person));
+    earningssummary r = summarize(gatherperson(f.root, azonof(person)));
     entries = r.entries.size();
     benchmark::DoNotOptimize(r.years.data());
   }

@@ -38,7 +38,7 @@ struct card {
   void run(progress* bar = nullptr) {
     ASSERT_TRUE(loadcompanypath(state, table, folder));
     table.first();
-    loadcarddata(state, table, bar);
+    loadcarddata(state, table.text("azon"), bar);
   }
   wagerecord record(const char* evho = "9503", char jogvkod1 = '1', char type = '1') {
     return wagerecord(year, azon, evho, jogvkod1, "19950101", type);
@@ -231,7 +231,7 @@ TEST(cardreader, progressOfTheWageFiles) {
   progressrecorder bar;
   ASSERT_TRUE(loadcompanypath(c.state, c.table, c.folder));
   c.table.first();
-  loadcarddata(c.state, c.table, &bar);
+  loadcarddata(c.state, c.table.text("azon"), &bar);
   EXPECT_EQ(bar.calls, (std::vector<std::string>{"max 4", "min 1", "pos 0", "pos 2", "pos 3", "pos 4"}));
 }
 

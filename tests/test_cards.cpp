@@ -49,7 +49,7 @@ template <class Load>
 std::string outcome(archivestate& state, const memtable& table, Load&& load) {
   try {
     load();
-    return carddata(state) + drawn(*layoutwagecard(state, table));
+    return carddata(state) + drawn(*layoutwagecard(state, table, static_cast<size_t>(table.currentrow())));
   } catch (const std::exception& e) {
     return "failure: " + describe(e);
   }
@@ -67,8 +67,8 @@ std::vector<std::string> expectsamecards(const std::string& folder) {
   for (size_t i = 0; i < a.visiblecount(); ++i) {
     a.moveto(i);
     b.moveto(i);
-    std::string one = outcome(single, a, [&] { loadcarddata(single, a, nullptr); });
-    std::string all = outcome(bulk, b, [&] { index.load(bulk, b); });
+    std::string one = outcome(single, a, [&] { loadcarddata(single, a.text("azon"), nullptr); });
+    std::string all = outcome(bulk, b, [&] { index.load(bulk, b.text("azon")); });
     EXPECT_EQ(one, all) << folder << " row " << i;
     outcomes.push_back(one);
   }

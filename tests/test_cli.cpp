@@ -163,8 +163,8 @@ TEST(cli, findAcrossTheSampleArchive) {
   for (auto it = rows[0].begin(); it != rows[0].end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"year", "year_folder", "company_folder", "company_name", "azon", "nev",
                                             "szulido", "bdatum", "kdatum", "jogvnev1", "jogvnev2", "archived"}));
-  EXPECT_EQ(rows[0]["year"], "1992");
-  EXPECT_EQ(rows[rows.size() - 1]["year"], "2005");
+  EXPECT_EQ(rows[0]["year"], 1992);  // a number, as in the summary
+  EXPECT_EQ(rows[rows.size() - 1]["year"], 2005);
   EXPECT_TRUE(out["skipped"].empty());
   std::string born = rows[0]["szulido"];
   auto narrowed = nlohmann::ordered_json::parse(

@@ -56,7 +56,7 @@ TEST(jsonstream, sampleArchiveGivesTheSameDocuments) {
       EXPECT_EQ(text, referencerows(table).dump(2) + "\n") << year << " " << company;
 
       table.first();
-      loadcarddata(state, table, nullptr);
+      loadcarddata(state, table.text("azon"), nullptr);
       std::ostringstream card;
       writecarddatajson(card, state);
       json reference;

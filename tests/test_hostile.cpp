@@ -40,7 +40,7 @@ outcome loadwith(const std::string& root, const yearinfo& y, const char* file, c
     loadcompanypath(s, t, c);
     if (card) {
       t.first();
-      loadcarddata(s, t, nullptr);
+      loadcarddata(s, t.text("azon"), nullptr);
     }
   } catch (const failure& err) {
     o.failed = true;
@@ -151,7 +151,7 @@ TEST(hostile, sparseFourGigabyteWageFileStaysOutOfMemory) {
   loadcompanypath(s, tab, c);
   tab.first();
   long before = maxrsskb();
-  loadcarddata(s, tab, nullptr);
+  loadcarddata(s, tab.text("azon"), nullptr);
   EXPECT_EQ(s.items.rowcount(), 0u);
   EXPECT_LT(maxrsskb() - before, 64 * 1024);  // KiB
 }

@@ -490,7 +490,7 @@ TEST(layouts, handBuiltAbsenceAndWageRecords) {
     memtable table = makeemployeetable();
     ASSERT_TRUE(loadcompanypath(state, table, folder));
     table.first();
-    loadcarddata(state, table, nullptr);
+    loadcarddata(state, table.text("azon"), nullptr);
     std::map<std::string, double> rows;
     for (state.items.first(); !state.items.eof(); state.items.next()) {
       EXPECT_EQ(state.items.text("evho"), yy + "03");

@@ -196,8 +196,8 @@ int savecard(const std::string& folder, const std::string& id, const std::string
   memtable table = makeemployeetable();
   EXPECT_TRUE(loadcompanypath(state, table, folder));
   if (!table.active() || !table.locate({"azon"}, {id})) return 0;
-  loadcarddata(state, table, nullptr);
-  std::unique_ptr<tpdflist> card = layoutwagecard(state, table);
+  loadcarddata(state, table.text("azon"), nullptr);
+  std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
   card->savetofile(pdf);
   EXPECT_TRUE(card->saved) << pdf;
   return card->pagecount();
@@ -245,14 +245,14 @@ TEST(limits, cardsOfEveryYearKeepEveryWordApartAndOnThePage) {
 TEST(limits, personCardsOfEveryYearInOneFile) {
   tempfolder t;
   std::string name;
-  // Two employments a year: a card each.
+  // Two employments a year: one card a year prints both.
   for (const yearinfo& y : years()) writelimits(t.path(), y, name, 2);
   std::string pdf = t / "person.pdf";
   commandresult r = capture("DOSBER_ROOT='" + t.path() + "' " + std::string(DOSBER_CLI) + " person-cards " +
                             t.path() + " --azon " + azon + " --output " + pdf);
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<pagewords> words = wordboxes(pdf);
-  EXPECT_GT(words.size(), 14u * 2 * 4);
+  EXPECT_GT(words.size(), 1 + 14u * 4);
   std::vector<std::string> faults = layoutfaults(words);
   EXPECT_TRUE(faults.empty()) << firstfaults(faults);
   expectsound(pdf);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -34,7 +35,9 @@ struct archive {
     writewages(joinpath(path, "karton.dat"), y, wages);
     return path;
   }
-  earningssummary summary(const summarycallbacks& callbacks = {}) const { return summarize(t.path(), azon, callbacks); }
+  earningssummary summary(const workcallbacks& callbacks = {}) const {
+    return summarize(gatherperson(t.path(), azon, callbacks));
+  }
 };
 
 employee person(const std::string& entry, char staffgroup = '1', const std::string& nev = "Kovács Anna",
@@ -76,6 +79,11 @@ commandresult cli(const std::string& args) {
 // The printed text of an amount, as the card's ÖSSZ column shows it.
 std::string printed(double v) { return valuetext(roundeven(v, 2), "###,###,###"); }
 
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 std::vector<std::string> splitlines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -88,18 +96,19 @@ std::vector<std::string> splitlines(const std::string& text) {
 TEST(summary, sixRowsOfOneEmploymentByYear) {
   // Item numbers: 1 Bérezett nap, 2 Ledolgozott nap, 13 Bruttó, 37 Fiz.TB alap,
   // 42 Fiz.nyj alap, 30 Nyugdíj jár. (class 5: negative on the card).
+  const std::optional<double> none;
   struct testcase {
     int year;
     const char* entry;
     items list;
-    summaryitems expected;  // three months of the items
+    summaryitems expected;  // three months of the items; none where the card has no such row
   };
   const testcase cases[] = {
       {98, "19950101", {{1, 21}, {2, 20}, {13, 100000}, {37, 100000}, {42, 90000}, {30, 6000}},
        {63, 60, 300000, 300000, 270000, -18000}},
-      {97, "19970301", {{13, 50000.5}, {37, 40000}}, {0, 0, 150001.5, 120000, 0, 0}},  // the other rows are missing
-      {5, "20050101", {{1, 22}, {13, 250000}, {42, 250000}, {30, 21250}}, {66, 0, 750000, 0, 750000, -63750}},
-      {92, "19920101", {{1, 23}, {13, 9000}, {37, 9000}}, {69, 0, 27000, 27000, 0, 0}},
+      {97, "19970301", {{13, 50000.5}, {37, 40000}}, {none, none, 150001.5, 120000, none, none}},
+      {5, "20050101", {{1, 22}, {13, 250000}, {42, 250000}, {30, 21250}}, {66, none, 750000, none, 750000, -63750}},
+      {92, "19920101", {{1, 23}, {13, 9000}, {37, 9000}}, {69, none, 27000, 27000, none, none}},
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.year);
@@ -116,16 +125,19 @@ TEST(summary, sixRowsOfOneEmploymentByYear) {
     EXPECT_EQ(e.yearfolder, yearfoldername(y));
     EXPECT_EQ(e.companyfolder, "ceg");
     EXPECT_EQ(e.companyname, "Kalibra Bt.");
+    EXPECT_EQ(e.adoszam, "12345678-2-13");
     EXPECT_EQ(e.jvkezd, formatmask("####.##.##", c.entry));
     EXPECT_EQ(e.bdatum, e.jvkezd);
     EXPECT_FALSE(e.allomanycsoport.empty());
     EXPECT_EQ(e.jogvnev1, e.allomanycsoport);
     EXPECT_FALSE(e.jogvnev2.empty());
+    EXPECT_EQ(e.status, entrystatus::ok);
     EXPECT_EQ(e.items, c.expected);
     ASSERT_EQ(s.years.size(), 1u);
     EXPECT_EQ(s.years[0].year, e.year);
     EXPECT_EQ(s.years[0].entries, 1);
-    EXPECT_EQ(s.years[0].items, c.expected);
+    EXPECT_EQ(s.years[0].sums.exact, c.expected);
+    EXPECT_EQ(s.total.exact, c.expected);
     EXPECT_EQ(s.nev, "Kovács Anna");
     EXPECT_EQ(s.szulido, "1956.07.23");
     EXPECT_EQ(s.anyanev, "Nagy Mária");
@@ -149,16 +161,19 @@ TEST(summary, yearsInOrderCompaniesAndTwoEmploymentsOfAYear) {
   for (const auto& e : s.entries) order.push_back(std::to_string(e.year) + " " + e.companyfolder + " " + e.jvkezd);
   EXPECT_EQ(order, (std::vector<std::string>{"1992 alfa 1992.01.01", "1998 alfa 1998.01.01", "1998 beta 1998.02.01",
                                              "1998 beta 1998.07.01", "2000 beta 2000.01.01"}));
-  // The person from the first entry's employee row.
+  // The person from the first employment record.
   EXPECT_EQ(s.nev, "Kovács Anna");
   EXPECT_EQ(s.entries[3].allomanycsoport, "Tagi jogv.");
-  EXPECT_EQ(s.entries[3].items, (summaryitems{90, 0, 2400, 0, 0, -120}));
+  const std::optional<double> none;
+  EXPECT_EQ(s.entries[3].items, (summaryitems{90, none, 2400, none, none, -120}));
   ASSERT_EQ(s.years.size(), 3u);
   EXPECT_EQ(s.years[1].year, 1998);
   EXPECT_EQ(s.years[1].entries, 3);
-  EXPECT_EQ(s.years[1].items, (summaryitems{120 + 50 + 90, 0, 3000 + 1500 + 2400, 0, 0, -120}));
+  EXPECT_EQ(s.years[1].sums.exact, (summaryitems{120 + 50 + 90, none, 3000 + 1500 + 2400, none, none, -120}));
+  EXPECT_EQ(s.total.exact, (summaryitems{21 + 260 + 40, none, 100 + 6900 + 2000, none, none, -120}));
 
-  // The document: a bold total row for 1998 only; amounts as the card's ÖSSZ.
+  // The document: a bold total row for 1998 only, then the grand total;
+  // amounts as the card's ÖSSZ; a bookmark for each year.
   std::unique_ptr<tpdflist> d = layoutsummary(s);
   std::vector<textrun> runs;
   for (const auto& p : d->pages())
@@ -177,19 +192,31 @@ TEST(summary, yearsInOrderCompaniesAndTwoEmploymentsOfAYear) {
   EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const textrun& r) { return r.text == "Összesen"; }), 1);
   EXPECT_EQ((total - 1)->text, "1998");
   EXPECT_EQ((total + 1)->text, "260");
-  EXPECT_EQ((total + 2)->text, "0");
-  EXPECT_EQ((total + 3)->text, "6.900");
-  for (auto r = total - 1; r != total + 7; ++r) EXPECT_EQ(r->font, ftip_dscb) << r->text;
-  EXPECT_EQ((total + 7)->text, "2000");
-  EXPECT_EQ((total + 7)->font, ftip_dscn);
+  EXPECT_EQ((total + 2)->text, "6.900");  // no Ledolgozott nap row: an empty cell
+  EXPECT_EQ((total + 3)->text, "-120");
+  for (auto r = total - 1; r != total + 4; ++r) EXPECT_EQ(r->font, ftip_dscb) << r->text;
+  EXPECT_EQ((total + 4)->text, "2000");
+  EXPECT_EQ((total + 4)->font, ftip_dscn);
+  auto grand = at("Mindösszesen");
+  ASSERT_NE(grand, runs.end());
+  EXPECT_EQ((grand + 1)->text, "321");
+  EXPECT_EQ((grand + 2)->text, "9.000");
+  std::vector<std::string> marks;
+  for (const outlineentry& o : d->info.outline) marks.push_back(o.title);
+  EXPECT_EQ(marks, (std::vector<std::string>{"1992", "1998", "2000"}));
 }
 
-TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
+// A company-year whose wage card file ends inside its first record: its
+// employments are rows marked unreadable with the reason; a master file that
+// cannot be read is a folder the walk skips; the walk goes on.
+TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   archive a;
   a.company(98, "jo", {person("19980101")}, months(98, "19980101", 1, 2, {{1, 20}, {13, 1000}}));
-  // A master file that is no list of records.
   std::string broken = a.company(99, "rossz", {person("19990101")}, {});
   writebytes(joinpath(broken, "dt.dat"), bytes(100, 'x'));
+  std::string shortcard = a.company(1, "alfa", {person("20010101"), person("20010701", '2')}, {});
+  const yearinfo& y01 = *yearfor(1);
+  writebytes(joinpath(shortcard, "karton.dat"), bytes(y01.kartonsize - 10, 'x'));  // ends inside its first record
   // A wage record with a code that is no number.
   std::vector<wagerecord> bad = months(3, "20030101", 1, 1, {{1, 20}});
   bad[0].freeentry(0, "1x3", 100);
@@ -197,34 +224,57 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
   auto before = snapshot(a.t.path());
   earningssummary s = a.summary();
   EXPECT_EQ(snapshot(a.t.path()), before);
-  ASSERT_EQ(s.entries.size(), 1u);
-  EXPECT_EQ(s.entries[0].year, 1998);
-  ASSERT_EQ(s.skipped.size(), 2u);
-  EXPECT_EQ(s.skipped[0].folder, joinpath("ber03", "kartonhiba"));
-  EXPECT_NE(s.skipped[0].message.find("'1x3' is not a valid integer value"), std::string::npos);
-  EXPECT_NE(s.skipped[0].message.find("karton.dat"), std::string::npos);
-  EXPECT_EQ(s.skipped[1].folder, joinpath("ber99", "rossz"));
-  EXPECT_EQ(s.skipped[1].message, "Read past end of file");
+  std::vector<std::string> rows;
+  for (const auto& e : s.entries)
+    rows.push_back(std::to_string(e.year) + " " + e.companyfolder + " " + e.bdatum + " " +
+                   std::to_string(static_cast<int>(e.status)));
+  EXPECT_EQ(rows, (std::vector<std::string>{"1998 jo 1998.01.01 0", "2001 alfa 2001.01.01 2",
+                                            "2001 alfa 2001.07.01 2", "2003 kartonhiba 2003.01.01 2"}));
+  EXPECT_EQ(s.entries[1].reason, "A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)");
+  EXPECT_EQ(s.entries[1].items, summaryitems{});
+  EXPECT_FALSE(s.entries[1].jogvnev1.empty());  // the record's data stand on the row
+  EXPECT_EQ(s.entries[3].reason,
+            "Hibás szám az archívumban: ber03/kartonhiba/karton.dat ('1x3' is not a valid integer value)");
+  ASSERT_EQ(s.skipped.size(), 1u);
+  EXPECT_EQ(s.skipped[0].folder, joinpath("ber99", "rossz"));
+  EXPECT_EQ(s.skipped[0].message, "A fájl rövidebb a vártnál: ber99/rossz/dt.dat (Read past end of file)");
 
-  // The command line lists them after the table, and in the JSON.
+  // The text form marks the rows and gives the reason on their second line.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\nber03/kartonhiba: Hibás szám az archívumban: "),
+  std::vector<std::string> lines = splitlines(r.out);
+  auto line = [&](const std::string& start) {
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return it == lines.end() ? std::string() : *it;
+  };
+  std::string marked = line("2001  Kalibra Bt.");
+  EXPECT_NE(marked.find("2001.01.01"), std::string::npos) << r.out;
+  EXPECT_EQ(marked.substr(marked.size() - std::string("nem olvasható").size()), "nem olvasható") << r.out;
+  EXPECT_EQ(line("2001  Összesen"), "");  // no figure in the year: no total
+  EXPECT_NE(r.out.find("Ok: A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\nber99/rossz: A fájl rövidebb a vártnál: ber99/rossz/dt.dat"),
             std::string::npos)
       << r.out;
   auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
-  ASSERT_EQ(json["skipped"].size(), 2u);
-  EXPECT_EQ(json["skipped"][1]["folder"], "ber99/rossz");
+  ASSERT_EQ(json["employments"].size(), 4u);
+  EXPECT_EQ(json["employments"][1]["status"], "unreadable");
+  EXPECT_EQ(json["employments"][1]["reason"], s.entries[1].reason);
+  EXPECT_TRUE(json["employments"][1]["items"]["Bruttó"].is_null());
+  ASSERT_EQ(json["skipped"].size(), 1u);
+  EXPECT_EQ(json["skipped"][0]["folder"], "ber99/rossz");
 
-  // The document ends with them (the page number is written last).
+  // The document marks the rows with the reason, and lists the skipped folder.
   std::unique_ptr<tpdflist> d = layoutsummary(s);
-  std::vector<std::string> last;
-  for (const auto& op : d->pages().back().ops)
-    if (auto t = std::get_if<textrun>(&op)) last.push_back(t->text);
-  ASSERT_GE(last.size(), 4u);
-  EXPECT_EQ(last[last.size() - 4], "Kihagyott könyvtárak:");
-  EXPECT_EQ(last[last.size() - 3].rfind("ber03/kartonhiba: Hibás szám az archívumban: ", 0), 0u);
-  EXPECT_EQ(last[last.size() - 2], "ber99/rossz: Read past end of file");
+  std::string text;
+  for (const auto& p : d->pages())
+    for (const auto& op : p.ops)
+      if (auto t = std::get_if<textrun>(&op)) text += t->text + " ";
+  EXPECT_NE(text.find("nem olvasható: A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Kihagyott könyvtárak: ber99/rossz: A fájl rövidebb a vártnál"), std::string::npos) << text;
 }
 
 TEST(summary, progressRunsToTheEndAndCancelStops) {
@@ -233,7 +283,7 @@ TEST(summary, progressRunsToTheEndAndCancelStops) {
   a.company(98, "beta", {person("19900101", '1', "Tóth Éva", other)}, {});
   a.company(99, "alfa", {person("19990101")}, months(99, "19990101", 1, 2, {{1, 20}}));
   std::vector<std::pair<int, int>> calls;
-  summarycallbacks callbacks;
+  workcallbacks callbacks;
   callbacks.progress = [&](int done, int total) { calls.emplace_back(done, total); };
   earningssummary s = a.summary(callbacks);
   EXPECT_EQ(s.entries.size(), 2u);
@@ -247,26 +297,177 @@ TEST(summary, progressRunsToTheEndAndCancelStops) {
   callbacks.cancel = &cancel;
   s = a.summary(callbacks);
   EXPECT_TRUE(s.cancelled);
-  EXPECT_TRUE(s.entries.empty());
 }
 
+// An employment whose card files hold nothing for it is a row marked "nincs
+// béradat" with empty cells, not a shorter career.
 TEST(summary, employedWithoutWageRecords) {
   archive a;
-  a.company(98, "alfa", {person("19980101", '1', "Kiss Anna")}, {});
+  a.company(98, "alfa", {person("19980101", '1', "Kiss Anna"), person("19980601")},
+            months(98, "19980601", 6, 7, {{1, 20}, {13, 1000}}));
   earningssummary s = a.summary();
-  EXPECT_TRUE(s.found);
-  EXPECT_TRUE(s.entries.empty());
-  EXPECT_EQ(s.nev, "Kiss Anna");
+  ASSERT_EQ(s.entries.size(), 2u);
+  EXPECT_EQ(s.entries[0].bdatum, "1998.01.01");
+  EXPECT_EQ(s.entries[0].status, entrystatus::nowagerecords);
+  EXPECT_EQ(s.entries[0].items, summaryitems{});
+  EXPECT_EQ(s.entries[0].allomanycsoport, s.entries[0].jogvnev1);
+  EXPECT_FALSE(s.entries[0].allomanycsoport.empty());
+  EXPECT_EQ(s.entries[1].status, entrystatus::ok);
+  EXPECT_EQ(s.years[0].sums.exact[2], 2000);
+  EXPECT_EQ(s.nev, "Kiss Anna");  // the first employment record's
+
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(splitlines(r.out).back(), "Nincs kereseti adat.");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<std::string> lines = splitlines(r.out);
+  auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1998  ", 0) == 0; });
+  ASSERT_NE(row, lines.end()) << r.out;
+  EXPECT_EQ(row->substr(row->size() - std::string("nincs béradat").size()), "nincs béradat");
+  auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
+  EXPECT_EQ(json["employments"][0]["status"], "no_wage_records");
+  EXPECT_EQ(json["employments"][0]["reason"], "");
+  for (auto& v : json["employments"][0]["items"]) EXPECT_TRUE(v.is_null());
+  EXPECT_EQ(json["employments"][1]["status"], "ok");
+
   std::unique_ptr<tpdflist> d = layoutsummary(s);
-  ASSERT_EQ(d->pagecount(), 1);
   std::vector<std::string> texts;
-  for (const auto& op : d->pages()[0].ops)
-    if (auto t = std::get_if<textrun>(&op)) texts.push_back(t->text);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Nincs kereseti adat."), texts.end());
+  for (const auto& p : d->pages())
+    for (const auto& op : p.ops)
+      if (auto t = std::get_if<textrun>(&op)) texts.push_back(t->text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "nincs béradat"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Kiss Anna kereseti összesítője"), texts.end());
+}
+
+// A year's total is the sum of the figures printed above it, which may differ
+// from the rounded exact sum: 1,4 + 1,4 prints 1 + 1 = 2, not 3; 0,5 and
+// 2,5 round to even (0 + 2 = 2, not 3). JSON keeps the exact values and sums.
+TEST(summary, printedTotalsAddThePrintedFigures) {
+  archive a;
+  a.company(98, "alfa", {person("19980101"), person("19980701", '2')},
+            months(98, "19980101", 1, 1, {{13, 1.4}, {37, 0.5}}) +
+                months(98, "19980701", 7, 7, {{13, 1.4}, {37, 2.5}}, '2'));
+  earningssummary s = a.summary();
+  ASSERT_EQ(s.years.size(), 1u);
+  EXPECT_NEAR(*s.years[0].sums.exact[2], 2.8, 1e-9);
+  EXPECT_EQ(*s.years[0].sums.printed[2], 2);
+  EXPECT_NEAR(*s.years[0].sums.exact[3], 3.0, 1e-9);
+  EXPECT_EQ(*s.years[0].sums.printed[3], 2);
+  std::vector<std::string> lines = splitlines(cli("summary '" + a.t.path() + "' --azon " + azon).out);
+  auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1998  Összesen", 0) == 0; });
+  ASSERT_NE(total, lines.end());
+  std::istringstream cells(*total);
+  std::vector<std::string> words;
+  for (std::string w; cells >> w;) words.push_back(w);
+  EXPECT_EQ(words, (std::vector<std::string>{"1998", "Összesen", "2", "2"}));
+  auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
+  EXPECT_EQ(json["years"][0]["items"]["Bruttó"], 2.8);
+  EXPECT_EQ(json["total"]["Fiz.TB alap"], 3.0);
+  EXPECT_TRUE(json["total"]["Bérezett nap"].is_null());
+}
+
+TEST(summary, periodOfTheYear) {
+  struct testcase {
+    int year;
+    const char* entry;
+    const char* exit;
+    const char* from;  // empty: the employment covers none of the year
+    const char* to;
+  };
+  const testcase cases[] = {
+      {1998, "1995.03.01", "    .  .  ", "1998.01.01", "1998.12.31"},  // began before, no exit
+      {1998, "1995.03.01", "", "1998.01.01", "1998.12.31"},
+      {1998, "1995.03.01", "1999.06.30", "1998.01.01", "1998.12.31"},  // a later exit
+      {1998, "1995.03.01", "1998.06.30", "1998.01.01", "1998.06.30"},
+      {1998, "1998.03.15", "    .  .  ", "1998.03.15", "1998.12.31"},
+      {1998, "1998.03.15", "1998.03.15", "1998.03.15", "1998.03.15"},
+      {2001, "1999.01.01", "2000.06.30", "", ""},  // an archived employment of earlier years
+      {2001, "2002.01.01", "", "", ""},
+      {2001, "    .  .  ", "2001.05.31", "2001.01.01", "2001.05.31"},
+      {2001, "2001.13.xx", "", "", ""},  // a date that cannot be read
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " " + c.entry + " " + c.exit);
+    auto p = periodofyear(c.year, c.entry, c.exit);
+    if (*c.from == '\0') {
+      EXPECT_FALSE(p.has_value());
+    } else {
+      ASSERT_TRUE(p.has_value());
+      EXPECT_EQ(p->first, c.from);
+      EXPECT_EQ(p->second, c.to);
+    }
+  }
+  // On the rows: an employment of 1995 without exit, seen in 1998.
+  archive a;
+  a.company(98, "alfa", {person("19950301")}, months(98, "19950301", 1, 1, {{1, 20}}));
+  earningssummary s = a.summary();
+  ASSERT_EQ(s.entries.size(), 1u);
+  EXPECT_EQ(s.entries[0].periodfrom, "1998.01.01");
+  EXPECT_EQ(s.entries[0].periodto, "1998.12.31");
+}
+
+// A company without a name is named by its folder; a very long name wraps in
+// its column of a portrait page and is shortened with "…" in the text form,
+// whose lines stay within 160 characters.
+TEST(summary, companyNamesEmptyAndVeryLong) {
+  archive a;
+  std::string longname;
+  for (int i = 0; i < 12; ++i) longname += "Hosszúnevű Kereskedelmi és Szolgáltató ";
+  longname += "Bt.";
+  a.company(98, "nevtelen", {person("19980101")}, months(98, "19980101", 1, 1, {{1, 20}, {13, 1000}}), "");
+  a.company(99, "hosszu", {person("19990101")}, months(99, "19990101", 1, 1, {{1, 20}, {13, 1000}}), longname);
+  earningssummary s = a.summary();
+  ASSERT_EQ(s.entries.size(), 2u);
+  EXPECT_EQ(s.entries[0].companyname, "");
+
+  commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const std::string& l : splitlines(r.out)) {
+    EXPECT_LE(std::count_if(l.begin(), l.end(), [](char ch) { return !continuationbyte(ch); }), 160) << l;
+  }
+  EXPECT_NE(r.out.find("1998  nevtelen"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1999  Hosszúnevű Kereskedelmi"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("…"), std::string::npos) << r.out;
+
+  std::unique_ptr<tpdflist> d = layoutsummary(s);
+  EXPECT_EQ(d->pages()[0].orientation, 0);
+  std::string text;
+  std::vector<float> lefts;
+  for (const auto& op : d->pages()[0].ops)
+    if (auto t = std::get_if<textrun>(&op)) {
+      text += t->text + "\n";
+      if (t->text.rfind("Hosszúnevű", 0) == 0 || t->text.rfind("Kereskedelmi", 0) == 0) lefts.push_back(t->x);
+    }
+  EXPECT_NE(text.find("\nnevtelen\n"), std::string::npos) << text;
+  // Several lines of the long name, each starting at the column's left.
+  ASSERT_GE(lefts.size(), 2u) << text;
+  for (float x : lefts) EXPECT_FLOAT_EQ(x, lefts[0]);
+}
+
+// The issuer's block from the settings file, or from the options, which win.
+TEST(summary, issuerBlockFromTheSettingsFileAndTheOptions) {
+  archive a;
+  a.company(98, "alfa", {person("19980101")}, months(98, "19980101", 1, 1, {{1, 20}, {13, 1000}}));
+  tempfolder root;
+  writetext(joinpath(root.path(), "Params/Veltor/veltor.par"),
+            "[egyéb]\nkulcs=érték\n[exepar]\nbér könyvtár=/x\nkiállító=Szabó Éva\nkiállítás helye=Pécs\n");
+  std::string before = readfile(joinpath(root.path(), "Params/Veltor/veltor.par"));
+  auto run = [&](const std::string& args) {
+    return capture("DOSBER_ROOT='" + root.path() + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " summary '" +
+                   a.t.path() + "' --azon " + azon + args);
+  };
+  commandresult text = run("");
+  ASSERT_EQ(text.status, 0) << text.out;
+  EXPECT_NE(text.out.find("\nKelt: Pécs, " + today() + ".\nKiállította: Szabó Éva\n"), std::string::npos) << text.out;
+  std::string pdf = a.t / "o.pdf";
+  ASSERT_EQ(run(" --output " + pdf).status, 0);
+  std::string extracted = shell("pdftotext -layout " + pdf + " -");
+  for (const std::string& s : {"Kelt: Pécs, " + today() + ".", std::string("Kiállította: Szabó Éva"), std::string("P.H.")})
+    EXPECT_NE(extracted.find(s), std::string::npos) << s << "\n" << extracted;
+  text = run(" --issuer 'Kiss Béla' --place Győr");
+  EXPECT_NE(text.out.find("\nKelt: Győr, " + today() + ".\nKiállította: Kiss Béla\n"), std::string::npos) << text.out;
+  // The settings file is only read.
+  EXPECT_EQ(readfile(joinpath(root.path(), "Params/Veltor/veltor.par")), before);
+  // Without either: no block.
+  EXPECT_EQ(cli("summary '" + a.t.path() + "' --azon " + azon).out.find("Kelt:"), std::string::npos);
 }
 
 TEST(summary, commandLineForms) {
@@ -274,46 +475,72 @@ TEST(summary, commandLineForms) {
   a.company(98, "alfa", {person("19980101"), person("19980701", '2')},
             months(98, "19980101", 1, 6, {{1, 20}, {13, 123456}}) +
                 months(98, "19980701", 7, 12, {{1, 21}, {13, 1000}}, '2'));
+  writeabsences(joinpath(a.t.path(), "ber98/alfa/kinap.dat"), *yearfor(98),
+                {{azon, "11", "19980310", "19980312"}, {azon, "11", "19980105", "19980106"}, {other, "11", "19980101", "19980102"}});
   std::string folder = "'" + a.t.path() + "'";
   auto json = nlohmann::ordered_json::parse(cli("summary " + folder + " --azon " + azon + " --json").out);
   std::vector<std::string> keys;
   for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"azon", "nev", "szulido", "employments", "years", "skipped"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"azon", "nev", "szulido", "szulhely", "anyanev", "lanynev", "employments",
+                                            "years", "total", "absences", "skipped"}));
+  EXPECT_EQ(json["szulhely"], "Budapest");
   ASSERT_EQ(json["employments"].size(), 2u);
   auto& e = json["employments"][0];
   keys.clear();
   for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"year", "year_folder", "company_folder", "company_name", "jvkezd",
-                                            "allomanycsoport", "bdatum", "kdatum", "jogvnev1", "jogvnev2", "items"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"year", "year_folder", "company_folder", "company_name", "adoszam",
+                                            "jvkezd", "allomanycsoport", "bdatum", "kdatum", "jogvnev1", "jogvnev2",
+                                            "period_from", "period_to", "status", "reason", "items"}));
   EXPECT_TRUE(e["year"].is_number_integer());
   EXPECT_EQ(e["year"], 1998);
+  EXPECT_EQ(e["adoszam"], "12345678-2-13");
+  EXPECT_EQ(e["period_from"], "1998.01.01");
+  EXPECT_EQ(e["period_to"], "1998.12.31");
+  EXPECT_EQ(e["status"], "ok");
   EXPECT_EQ(e["items"]["Bruttó"], 740736.0);
-  EXPECT_EQ(e["items"]["Nyugdíj jár."], 0.0);
+  EXPECT_TRUE(e["items"]["Nyugdíj jár."].is_null());
   EXPECT_EQ(e["items"].size(), 6u);
   EXPECT_EQ(json["years"][0]["items"]["Bérezett nap"], 246.0);
+  EXPECT_EQ(json["total"]["Bruttó"], 746736.0);
+  EXPECT_TRUE(json["total"]["Fiz.TB alap"].is_null());
+  ASSERT_EQ(json["absences"].size(), 1u);
+  EXPECT_EQ(json["absences"][0]["year"], 1998);
+  ASSERT_EQ(json["absences"][0]["periods"].size(), 2u);
+  EXPECT_EQ(json["absences"][0]["periods"][0]["tol"], "1998.01.05");
+  EXPECT_EQ(json["absences"][0]["periods"][1]["ig"], "1998.03.12");
+  // find gives the year as a number too.
+  auto found = nlohmann::ordered_json::parse(cli("find " + folder + " --name kovács --json").out);
+  EXPECT_EQ(found["employments"][0]["year"], 1998);
 
   commandresult text = cli("summary " + folder + " --azon " + azon);
   ASSERT_EQ(text.status, 0) << text.out;
   std::vector<std::string> lines = splitlines(text.out);
-  ASSERT_EQ(lines.size(), 4u + 1 + 1 + 3);  // person, blank, header, two entries and the year's total
+  // The person, a blank line, the header, two entries with their details, the
+  // year's total, the grand total, then the absences.
+  ASSERT_GE(lines.size(), 5u + 1 + 1 + 4 + 2);
   EXPECT_EQ(lines[0], "Név: Kovács Anna");
-  EXPECT_EQ(lines[3], "Azonosító: " + std::string(azon));
-  EXPECT_EQ(lines[5].rfind("Év    Cég", 0), 0u);
-  EXPECT_NE(lines[5].find("Jogviszony kezdete"), std::string::npos);
-  EXPECT_EQ(lines[8].rfind("1998  Összesen  ", 0), 0u);
+  EXPECT_EQ(lines[2], "Születés helye: Budapest");
+  EXPECT_EQ(lines[4], "Azonosító: " + std::string(azon));
+  EXPECT_EQ(lines[6].rfind("Év    Cég", 0), 0u);
+  EXPECT_NE(lines[6].find("Jogviszony kezdete"), std::string::npos);
+  EXPECT_EQ(lines[8], "      Adószám: 12345678-2-13; Foglalkoztatás típusa: " + e["jogvnev2"].get<std::string>() +
+                          "; Az évben: 1998.01.01–1998.12.31");
+  EXPECT_EQ(lines[11].rfind("1998  Összesen  ", 0), 0u);
+  EXPECT_EQ(lines[12].rfind("      Mindösszesen", 0), 0u);
   // Amounts end where their header ends (counted in characters).
   auto column = [](const std::string& line, const std::string& text) {
     std::string_view before(line.data(), line.find(text) + text.size());
     return std::count_if(before.begin(), before.end(), [](char ch) { return !continuationbyte(ch); });
   };
-  EXPECT_EQ(column(lines[6], "740.736"), column(lines[5], "Bruttó"));
-  EXPECT_EQ(column(lines[8], "746.736"), column(lines[5], "Bruttó"));
+  EXPECT_EQ(column(lines[7], "740.736"), column(lines[6], "Bruttó"));
+  EXPECT_EQ(column(lines[11], "746.736"), column(lines[6], "Bruttó"));
+  EXPECT_NE(text.out.find("Távollétek:\n1998  Kalibra Bt.  11 "), std::string::npos) << text.out;
 
   commandresult pdf = cli("summary " + folder + " --azon " + azon + " --output " + a.t / "out/osszesito.pdf");
   ASSERT_EQ(pdf.status, 0) << pdf.out;
   std::string extracted = shell("pdftotext -layout " + a.t / "out/osszesito.pdf -");
   for (const char* s : {"Kovács Anna kereseti összesítője", "A foglalkoztatott személy adatai", "Készült: ",
-                        "1/1.oldal", "Összesen", "746.736"})
+                        "1/1.oldal", "Összesen", "746.736", "Mindösszesen", "Távollétek", "1998.03.10", "12345678-2-13"})
     EXPECT_NE(extracted.find(s), std::string::npos) << s;
 
   commandresult unknown = cli("summary " + folder + " --azon 19999999999");
@@ -361,7 +588,11 @@ TEST(summary, everyValueIsTheCardsTotalOfThatRow) {
       if (it.key() == "Bérezett nap" || it.key() == "Bruttó") {
         EXPECT_FALSE(total.empty());
       }
-      EXPECT_EQ(total.empty() ? "0" : total, printed(it.value().get<double>()));
+      // A row the card does not print is null; any other is its ÖSSZ.
+      if (it.value().is_null())
+        EXPECT_TRUE(total.empty()) << total;
+      else
+        EXPECT_EQ(total, printed(it.value().get<double>()));
     }
   }
 }

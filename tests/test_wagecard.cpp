@@ -56,8 +56,8 @@ struct cardfixture {
     writeemployees(joinpath(folder, "dt.dat"), year, people);
     EXPECT_TRUE(loadcompanypath(state, table, folder));
     table.first();
-    loadcarddata(state, table, nullptr);
-    std::unique_ptr<tpdflist> card = layoutwagecard(state, table);
+    loadcarddata(state, table.text("azon"), nullptr);
+    std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
     for (const auto& p : card->pages()) {
       std::vector<std::string> texts;
       lowest.push_back(0);

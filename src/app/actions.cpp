@@ -24,6 +24,7 @@
 #include "base/settings.h"
 #include "report/export.h"
 #include "report/pdflist.h"
+#include "person/person.h"
 #include "report/personcards.h"
 #include "report/summary.h"
 #include "report/summaryreport.h"
@@ -64,6 +65,8 @@ void TForm1::buildmenus() {
   person->addAction("Kereseti összesítő", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this, [this] {
     if (employees_.active() && !employees_.empty()) personsummary(employees_.text("azon"));
   });
+  person->addSeparator();
+  person->addAction("A kiállító adatai…", this, [this] { askissuer(this); });
   QMenu* help = menuBar()->addMenu("Sú&gó");
   help->addAction("Névjegy", QKeySequence(Qt::Key_F1), this, [this] { showabout(); });
 }
@@ -259,11 +262,6 @@ std::string TForm1::cardfilename() const {
   return employees_.text("nev") + " " + state_.yeartext + " " + employees_.text("bdatum") + ".pdf";
 }
 
-std::string TForm1::personname(const std::string& azon) const {
-  bool current = employees_.active() && !employees_.empty() && employees_.text("azon") == azon;
-  return current ? employees_.text("nev") : azon;
-}
-
 void TForm1::savecardas() {
   if (!employees_.active() || employees_.empty()) {
     desk_.warning(this, "Nem adta meg az adatok helyét!");
@@ -272,9 +270,7 @@ void TForm1::savecardas() {
   std::string path = choosesavepath(cardfilename(), "A karton mentése", "PDF (*.pdf)");
   if (path.empty()) return;
   guarded([&] {
-    loadcarddata(state_, employees_, &progress_);
-    progress_.setposition(0);
-    std::unique_ptr<tpdflist> card = layoutwagecard(state_, employees_, &progress_);
+    std::unique_ptr<tpdflist> card = layoutcurrentcard();
     card->onmessage = [this](const std::string& m) { desk_.warning(this, q(m)); };
     card->savetofile(path);
     if (card->saved) {
@@ -316,46 +312,102 @@ void TForm1::choosedatafolder() {
   ComboBox1->setFocus();
 }
 
-void TForm1::personcards(const std::string& azon, QWidget* parent) {
-  if (azon.empty()) return;
-  std::string folder = datafolder_;
-  guarded([&] {
-    std::function<personcardsresult(const workcallbacks&)> work = [&](const workcallbacks& cb) {
-      return layoutpersoncards(folder, azon, cb);
-    };
-    std::optional<personcardsresult> r =
-        runinbackground(parent ? parent : this, "A személy kartonjai készülnek…", work);
-    if (!r) return;  // cancelled
-    QWidget* owner = parent ? parent : this;
-    if (!r->document) {
-      desk_.warning(owner, "Ennek a személynek nincs jogviszonya az archívumban: " + q(azon));
-      return;
-    }
-    if (!r->skipped.empty()) {
-      QString text = QString("%1 karton készült. Kihagyva:").arg(r->cards);
-      for (const skippedfolder& k : r->skipped) text += "\n" + q(k.folder) + ": " + q(k.message);
-      desk_.warning(owner, text);
-    }
-    writeoutput(*r->document, cardoutputpath("osszes_karton.pdf"), personname(azon) + " összes karton.pdf");
-  });
+// A person's document laid out on the worker thread: the person's file is
+// gathered and the document made there.
+struct persondocument {
+  bool found = false;
+  std::string nev;
+  std::unique_ptr<tpdflist> document;
+  int cards = 0;
+  std::vector<skippedfolder> unread;  // folders and company-years that could not be read, with the reason
+};
+
+namespace {
+
+// What could not be read, as the person's documents tell it.
+std::vector<skippedfolder> unreadof(const personfile& p) {
+  std::vector<skippedfolder> out = p.skipped;
+  for (const personcompany& c : p.companies)
+    if (!c.readable() && !c.reason.empty()) out.push_back({joinpath(c.yearfolder, c.companyfolder), c.reason});
+  return out;
 }
 
-void TForm1::personsummary(const std::string& azon, QWidget* parent) {
-  if (azon.empty()) return;
+}  // namespace
+
+// The same walk for both documents; layout(person, document) makes the
+// document of a person who was found.
+bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QString& label,
+                             const std::function<void(const personfile&, persondocument&)>& layout,
+                             const std::function<void(persondocument&)>& done) {
   std::string folder = datafolder_;
   QWidget* owner = parent ? parent : this;
-  guarded([&] {
-    std::function<earningssummary(const workcallbacks&)> work = [&](const workcallbacks& cb) {
-      return summarize(folder, azon, cb);
+  return guarded([&] {
+    std::function<persondocument(const workcallbacks&)> work = [&](const workcallbacks& cb) {
+      persondocument d;
+      personfile p = gatherperson(folder, azon, cb);
+      if (p.cancelled) return d;
+      d.found = p.found();
+      d.nev = p.person.nev;
+      d.unread = unreadof(p);
+      if (d.found) layout(p, d);
+      return d;
     };
-    std::optional<earningssummary> r = runinbackground(owner, "A kereseti összesítő készül…", work);
-    if (!r || r->cancelled) return;
+    std::optional<persondocument> r = runinbackground(owner, label, work);
+    if (!r) return;  // cancelled
     if (!r->found) {
       desk_.warning(owner, "Ennek a személynek nincs jogviszonya az archívumban: " + q(azon));
       return;
     }
-    writeoutput(*layoutsummary(*r), summarypdfpath(), r->nev + " kereseti összesítő.pdf");
+    done(*r);
   });
+}
+
+void TForm1::personcards(const std::string& azon, QWidget* parent) {
+  if (azon.empty()) return;
+  QWidget* owner = parent ? parent : this;
+  persondocuments(
+      azon, parent, "A személy kartonjai készülnek…",
+      [](const personfile& p, persondocument& d) {
+        personcardsresult r = layoutpersoncards(p);
+        d.cards = r.cards;
+        d.document = std::move(r.document);
+      },
+      [&](persondocument& d) {
+        if (!d.unread.empty()) {
+          QString text = QString("%1 karton készült. Kihagyva:").arg(d.cards);
+          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
+          desk_.warning(owner, text);
+        }
+        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf");
+      });
+}
+
+void TForm1::personsummary(const std::string& azon, QWidget* parent) {
+  if (azon.empty()) return;
+  QWidget* owner = parent ? parent : this;
+  // Who issues it is asked once and remembered in the settings file.
+  if (!issuer_ || !issuerplace_) askissuer(owner);
+  issuerblock issuer{issuer_.value_or(""), issuerplace_.value_or("")};
+  persondocuments(
+      azon, parent, "A kereseti összesítő készül…",
+      [issuer](const personfile& p, persondocument& d) { d.document = layoutsummary(summarize(p), issuer); },
+      [&](persondocument& d) {
+        if (!d.unread.empty()) {
+          QString text = "Az összesítő elkészült, de nem minden adat olvasható:";
+          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
+          desk_.warning(owner, text);
+        }
+        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf");
+      });
+}
+
+void TForm1::askissuer(QWidget* parent) {
+  QString name = q(issuer_.value_or("")), place = q(issuerplace_.value_or(""));
+  if (!desk_.askissuer(parent ? parent : this, name, place) && issuer_ && issuerplace_) return;
+  // A dialog closed without an answer the first time counts as asked: the
+  // summary then has no issuer's block, until the user fills it in.
+  issuer_ = s(name.trimmed());
+  issuerplace_ = s(place.trimmed());
 }
 
 }  // namespace dosber

@@ -1,6 +1,11 @@
 #include "app/desktop.h"
 
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -70,6 +75,32 @@ bool systemdesktop::openpdf(const QString& file, bool defaultviewer) {
 
 bool systemdesktop::openfolder(const QString& folder) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool systemdesktop::askissuer(QWidget* parent, QString& name, QString& place) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("A kiállító adatai");
+  auto* form = new QFormLayout(&dialog);
+  auto* note = new QLabel("A kereseti összesítő végén a keltezés helye és a kiállító neve áll.\n"
+                          "Üresen hagyva a záró blokk elmarad.");
+  note->setWordWrap(true);
+  form->addRow(note);
+  auto* who = new QLineEdit(name);
+  who->setAccessibleName("A kiállító neve");
+  auto* where = new QLineEdit(place);
+  where->setAccessibleName("A kiállítás helye");
+  form->addRow("A kiállító &neve:", who);
+  form->addRow("A kiállítás &helye:", where);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setText("Rendben");
+  buttons->button(QDialogButtonBox::Cancel)->setText("Mégse");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  name = who->text();
+  place = where->text();
+  return true;
 }
 
 }  // namespace dosber

@@ -26,6 +26,9 @@ class desktop {
   // beside the program; false when nothing could be started.
   virtual bool openpdf(const QString& file, bool defaultviewer) = 0;
   virtual bool openfolder(const QString& folder) = 0;
+  // Who issues a document and where; false when the user cancels (the
+  // texts stay as they were).
+  virtual bool askissuer(QWidget* parent, QString& name, QString& place) = 0;
 };
 
 class systemdesktop : public desktop {
@@ -39,6 +42,7 @@ class systemdesktop : public desktop {
                        const QString& filter) override;
   bool openpdf(const QString& file, bool defaultviewer) override;
   bool openfolder(const QString& folder) override;
+  bool askissuer(QWidget* parent, QString& name, QString& place) override;
 };
 
 // The default application for PDF files is registered on the desktop

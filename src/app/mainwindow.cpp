@@ -275,6 +275,8 @@ void TForm1::FormCreate(const QStringList& arguments) {
   else
     datafolder_ = parentpath(programfolder_);
   savefolder_ = st.savefolder;
+  issuer_ = st.issuer;
+  issuerplace_ = st.issuerplace;
   PreviewAction->setChecked(st.preview);
   fillyears();
 }
@@ -391,9 +393,7 @@ void TForm1::Button1Click() {
     return;
   }
   guarded([&] {
-    loadcarddata(state_, employees_, &progress_);
-    progress_.setposition(0);
-    std::unique_ptr<tpdflist> card = layoutwagecard(state_, employees_, &progress_);
+    std::unique_ptr<tpdflist> card = layoutcurrentcard();
     writeoutput(*card, cardpdfpath(), cardfilename());
   });
   progress_.setposition(0);
@@ -401,6 +401,14 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::DBGrid1DblClick() { Button1Click(); }
+
+std::unique_ptr<tpdflist> TForm1::layoutcurrentcard() {
+  // The loaded company's lists, the person's card data, the row shown.
+  size_t row = static_cast<size_t>(employees_.currentrow());
+  loadcarddata(state_, employees_.textat(row, employees_.fieldindex("azon")), &progress_);
+  progress_.setposition(0);
+  return layoutwagecard(state_, employees_, row, &progress_);
+}
 
 void TForm1::showabout() {
   auto* dialog = findChild<aboutdialog*>();
@@ -458,7 +466,7 @@ bool TForm1::event(QEvent* e) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The settings are written once, at close; a failed write is shown, and
   // the window closes all the same.
-  guarded([&] { writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked()}); });
+  guarded([&] { writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked(), issuer_, issuerplace_}); });
   event->accept();
 }
 

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 
 namespace dosber {
 class tpdflist;
+struct personfile;
+struct persondocument;
 
 // The track bar as the readers' progress bar; it repaints now and then so
 // that it visibly moves during a load.
@@ -112,6 +115,9 @@ class TForm1 : public QMainWindow {
   void choosedatafolder();
   void personcards(const std::string& azon, QWidget* parent = nullptr);
   void personsummary(const std::string& azon, QWidget* parent = nullptr);
+  // Asks who issues the earnings summary and where (remembered in the
+  // settings file at close).
+  void askissuer(QWidget* parent);
   QString statustext() const { return StatusInfo->text(); }
   QString lastcard() const { return QString::fromStdString(lastcard_); }
   // The program's own preview of a PDF it wrote; null when it cannot be read.
@@ -140,10 +146,15 @@ class TForm1 : public QMainWindow {
   std::string choosesavepath(const std::string& proposedname, const QString& title, const QString& filter);
   void noteoutput(const std::string& path);  // the status line names the last file written
   std::string cardfilename() const;          // "<név> <év> <belépés>.pdf" of the current row
-  std::string personname(const std::string& azon) const;
   void updatestatus();
   // Runs a step; a failure is shown in the error dialog. False when it failed.
   bool guarded(const std::function<void()>& f);
+  // The wage card of the grid's current row, its card data read for it.
+  std::unique_ptr<tpdflist> layoutcurrentcard();
+  // A person's document from the whole-archive walk, made on a worker thread.
+  bool persondocuments(const std::string& azon, QWidget* parent, const QString& label,
+                       const std::function<void(const personfile&, persondocument&)>& layout,
+                       const std::function<void(persondocument&)>& done);
 
   archivestate& state_;
   desktop& desk_;
@@ -164,6 +175,7 @@ class TForm1 : public QMainWindow {
   bool loaded_ = false;
   std::string lastcard_;
   std::string savefolder_;
+  std::optional<std::string> issuer_, issuerplace_;
 };
 
 }  // namespace dosber

@@ -3,6 +3,7 @@
 #include "archive/cardtables.h"
 #include "archive/readers.h"
 #include "archive/yearlayouts.h"
+#include "base/errors.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "table/employeetable.h"
@@ -69,10 +70,30 @@ bool loadcompanypath(archivestate& state, memtable& employees, const std::string
   return true;
 }
 
-void loadcarddata(archivestate& state, const memtable& employees, progress* bar) {
+void loadcarddata(archivestate& state, std::string_view azon, progress* bar) {
   rebuildcardtables(state.absences, state.items);
   if (const yearinfo* year = state.hasyear ? yearfor(state.yearnumber) : nullptr)
-    loadcard(state, *year, employees, state.companyfolder, bar);
+    loadcard(state, *year, azon, state.companyfolder, bar);
+}
+
+employmentcard::employmentcard() : employees(makeemployeetable()) {}
+
+std::string noemployee(std::string_view azon) { return "Nincs ilyen azonosító: " + std::string(azon); }
+
+std::string noemployment(std::string_view azon, std::string_view entry) {
+  return "Nincs ilyen jogviszony: " + std::string(azon) + " " + std::string(entry);
+}
+
+void loademploymentcard(employmentcard& card, const std::string& companyfolder, std::string_view azon,
+                        std::string_view entry, progress* bar) {
+  memtable& t = card.employees;
+  if (!loadcompanypath(card.state, t, companyfolder, nullptr, azon)) throw failure(not_a_company);
+  std::string id(azon);
+  if (!t.active() || !t.locate({"azon"}, {id})) throw failure(noemployee(azon));
+  if (!entry.empty() && !t.locate({"azon", "bdatum"}, {id, std::string(entry)}))
+    throw failure(noemployment(azon, entry));
+  card.row = static_cast<size_t>(t.currentrow());
+  loadcarddata(card.state, azon, bar);
 }
 
 }  // namespace dosber

@@ -47,8 +47,31 @@ void loadcompanyfolder(archivestate& state, memtable& employees, const std::stri
 bool loadcompanypath(archivestate& state, memtable& employees, const std::string& companyfolder,
                      progress* bar = nullptr, std::string_view azon = {});
 
-// The card data of the employee table's current row: rebuilds the card
-// tables and runs the card reader of the last company load's year.
-void loadcarddata(archivestate& state, const memtable& employees, progress* bar);
+// The card data of one person of the last company load: rebuilds the card
+// tables and runs the card reader of its year for azon.
+void loadcarddata(archivestate& state, std::string_view azon, progress* bar);
+
+// What the wage card of one employment needs: the company's lists and the
+// person's card data, and the person's rows of the company with the row of
+// the employment.
+struct employmentcard {
+  archivestate state;
+  memtable employees;
+  size_t row = 0;
+  employmentcard();
+};
+
+// The message for an identifier that has no employment record in a company.
+std::string noemployee(std::string_view azon);
+// The message for an entry date that no employment of the identifier has.
+std::string noemployment(std::string_view azon, std::string_view entry);
+
+// The card data of one employment, loaded on its own: the company folder
+// given whole, the identifier, and the entry date (bdatum, YYYY.MM.DD) of the
+// employment; an empty entry date takes the identifier's first employment in
+// index order. Only the person's rows are read. Throws a failure with the
+// messages above, not_a_company, or the reader's failure.
+void loademploymentcard(employmentcard& card, const std::string& companyfolder, std::string_view azon,
+                        std::string_view entry, progress* bar = nullptr);
 
 }  // namespace dosber

@@ -22,11 +22,10 @@ class cardindex {
   cardindex(const cardindex&) = delete;
   cardindex& operator=(const cardindex&) = delete;
 
-  // The card data of the employee table's current row, exactly as
-  // loadcarddata reads it (without progress): the card tables rebuilt and
-  // filled. A file that failed while being indexed fails here, in the same
-  // step as it would have.
-  void load(archivestate& state, const memtable& employees);
+  // The card data of the person azon, exactly as loadcarddata reads it
+  // (without progress): the card tables rebuilt and filled. A file that
+  // failed while being indexed fails here, in the same step as it would have.
+  void load(archivestate& state, std::string_view azon);
 
  private:
   struct file;

@@ -118,9 +118,9 @@ void processwagerecord(archivestate& state, const yearinfo& year, const unsigned
   }
 }
 
-void loadcard(archivestate& state, const yearinfo& year, const memtable& employees,
-              const std::string& companyfolder, progress* bar) {
-  std::string azon = employees.text("azon");
+void loadcard(archivestate& state, const yearinfo& year, std::string_view person, const std::string& companyfolder,
+              progress* bar) {
+  std::string azon(person);
   const absencelayout& a = year.kinap;
   recordfile kinap;
   if (kinap.open(joinpath(companyfolder, "kinap.dat"), a.recordsize)) {
@@ -194,11 +194,11 @@ cardindex::cardindex(const archivestate& state) {
 
 cardindex::~cardindex() = default;
 
-void cardindex::load(archivestate& state, const memtable& employees) {
+void cardindex::load(archivestate& state, std::string_view person) {
   rebuildcardtables(state.absences, state.items);
   const yearinfo* year = state.hasyear ? yearfor(state.yearnumber) : nullptr;
   if (!year || files_.empty()) return;
-  std::string azon = employees.text("azon");
+  std::string azon(person);
   std::vector<unsigned char> buffer;
   file& kinap = *files_[0];
   if (kinap.opened) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dosber {
 
@@ -44,13 +45,19 @@ inline failure invalid_integer(const std::string& text) {
 // the original text in brackets ("A fájl rövidebb a vártnál: …/dt.dat (Read
 // past end of file)"); one in Hungarian already: its message, and the file
 // on a second line where one is concerned; any other: a sentence and the
-// text in brackets.
-inline std::string describe(const std::exception& e) {
+// text in brackets. A file below the folder under is named from there
+// ("ber01/alfa/karton.dat").
+inline std::string describe(const std::exception& e, std::string_view under = {}) {
   auto* a = dynamic_cast<const failure*>(&e);
   if (!a) return std::string("Váratlan hiba történt (") + e.what() + ")";
+  std::string_view path = a->path();
+  while (!under.empty() && (under.back() == '/' || under.back() == '\\')) under.remove_suffix(1);
+  if (!under.empty() && path.size() > under.size() + 1 && path.substr(0, under.size()) == under &&
+      (path[under.size()] == '/' || path[under.size()] == '\\'))
+    path.remove_prefix(under.size() + 1);
   if (!a->lead().empty())
-    return a->lead() + (a->path().empty() ? std::string() : ": " + a->path()) + " (" + a->what() + ")";
-  if (!a->path().empty()) return std::string(a->what()) + "\nFájl: " + a->path();
+    return a->lead() + (path.empty() ? std::string() : ": " + std::string(path)) + " (" + a->what() + ")";
+  if (!path.empty()) return std::string(a->what()) + "\nFájl: " + std::string(path);
   return a->what();
 }
 

@@ -16,6 +16,8 @@ namespace {
 constexpr size_t max_settings_bytes = 1 << 20;
 constexpr const char* savefolderkey = "mentési könyvtár";
 constexpr const char* previewkey = "beépített előnézet";
+constexpr const char* issuerkey = "kiállító";
+constexpr const char* issuerplacekey = "kiállítás helye";
 
 std::string asciilower(std::string_view s) {
   std::string out(s);
@@ -103,6 +105,11 @@ std::string inifile::value(std::string_view section, std::string_view key) const
   return find(section, key, v) ? v : std::string();
 }
 
+bool inifile::has(std::string_view section, std::string_view key) const {
+  std::string v;
+  return find(section, key, v) != nullptr;
+}
+
 void inifile::set(std::string_view section, std::string_view key, std::string_view value) {
   std::string current, k, v;
   bool in = false;
@@ -168,6 +175,8 @@ settings readsettings(const std::string& path, const std::string& programfolder)
   s.defaultreader = readflag(ini.value("exepar", "felhasználói pdf"), true);
   s.savefolder = ini.value("exepar", savefolderkey);
   s.preview = readflag(ini.value("exepar", previewkey), false);
+  if (ini.has("exepar", issuerkey)) s.issuer = ini.value("exepar", issuerkey);
+  if (ini.has("exepar", issuerplacekey)) s.issuerplace = ini.value("exepar", issuerplacekey);
   return s;
 }
 
@@ -180,6 +189,8 @@ void writesettings(const std::string& path, const settings& s) {
   // Written once the user has turned the preview on, so that files of users
   // who never did hold just the two keys.
   if (s.preview || !ini.value("exepar", previewkey).empty()) ini.set("exepar", previewkey, s.preview ? "1" : "0");
+  if (s.issuer) ini.set("exepar", issuerkey, *s.issuer);
+  if (s.issuerplace) ini.set("exepar", issuerplacekey, *s.issuerplace);
   if (!ensurefolder(path))
     throw failure("A beállítások könyvtára nem hozható létre: " + parentpath(path));
   savefile(path, ini.text());

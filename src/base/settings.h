@@ -3,6 +3,7 @@
 // a small INI text, section "exepar" with the stored data folder and the
 // default-reader flag; other sections, keys and comments survive a rewrite
 // byte for byte.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ class inifile {
   std::string text() const;
 
   std::string value(std::string_view section, std::string_view key) const;
+  bool has(std::string_view section, std::string_view key) const;
   void set(std::string_view section, std::string_view key, std::string_view value);
 
  private:
@@ -40,6 +42,10 @@ struct settings {
   bool defaultreader = true;
   std::string savefolder = {};  // where the user last saved a copy of a card; written only when set
   bool preview = false;         // open every PDF in the program's own preview
+  // Who issues the earnings summary, and where: nothing until the user has
+  // been asked (an empty text: asked, and left empty).
+  std::optional<std::string> issuer = {};
+  std::optional<std::string> issuerplace = {};
 };
 
 // Reads the two settings; missing values give the program folder and true.

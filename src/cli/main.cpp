@@ -29,6 +29,7 @@
 #include "report/pdflist.h"
 #include "report/personcards.h"
 #include "report/summaryreport.h"
+#include "person/person.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
 
@@ -45,28 +46,19 @@ bool loadcompany(archivestate& state, memtable& table, const std::string& folder
   return false;
 }
 
-// Loads the company and puts the table on the first row of azon. Only that
-// person's rows are read into the table: a card needs no others.
-bool loadandfind(archivestate& state, memtable& table, const std::string& folder, const std::string& azon) {
-  if (!loadcompanypath(state, table, folder, nullptr, azon)) {
-    toerr(not_a_company);
-    return false;
-  }
-  if (!table.active() || !table.locate({"azon"}, {azon})) {
-    toerr("Nincs ilyen azonosító: " + azon);
-    return false;
-  }
-  return true;
-}
-
-// The wage card of the table's current row from its loaded card data,
-// saved; false with the writer's message.
-bool writecard(const archivestate& state, const memtable& table, const std::string& path,
-               const std::function<void(const std::string&)>& onmessage = toerr) {
-  std::unique_ptr<tpdflist> card = layoutwagecard(state, table);
-  card->onmessage = onmessage;
-  card->savetofile(path);
-  return card->saved;
+// The person's file: every employment of azon in the archive, with progress
+// on a terminal. False, with the message, when the person has none; the
+// folders that could not be read are told then, or where tellskipped.
+bool gather(personfile& person, const std::string& datafolder, const std::string& azon, progressmeter& meter,
+            bool tellskipped) {
+  workcallbacks callbacks;
+  callbacks.progress = [&meter](int done, int total) { meter.at(done, total); };
+  person = gatherperson(datafolder, azon, callbacks);
+  if (tellskipped || !person.found())
+    for (const auto& s : person.skipped) meter.message("Kihagyva: " + s.folder + ": " + s.message);
+  if (person.found()) return true;
+  meter.message(noemployee(azon));
+  return false;
 }
 
 // A file name from a text: characters that are unsafe in file names become "_".
@@ -94,25 +86,20 @@ int employees(const std::string& folder, bool json, bool csv, const std::string*
 }
 
 int carddata(const std::string& folder, const std::string& azon) {
-  archivestate state;
-  memtable table = makeemployeetable();
-  if (!loadandfind(state, table, folder, azon)) return 1;
-  loadcarddata(state, table, nullptr);
-  writecarddatajson(std::cout, state);
+  employmentcard card;
+  loademploymentcard(card, folder, azon, {});
+  writecarddatajson(std::cout, card.state);
   return 0;
 }
 
 int card(const std::string& folder, const std::string& azon, const std::string& entry, const std::string& output) {
-  archivestate state;
-  memtable table = makeemployeetable();
-  if (!loadandfind(state, table, folder, azon)) return 1;
-  if (!entry.empty() && !table.locate({"azon", "bdatum"}, {azon, entry})) {
-    toerr("Nincs ilyen jogviszony: " + azon + " " + entry);
-    return 1;
-  }
+  employmentcard data;
+  loademploymentcard(data, folder, azon, entry);
   std::string path = output.empty() ? cardpdfpath() : output;
-  loadcarddata(state, table, nullptr);
-  if (!writecard(state, table, path)) return 1;
+  std::unique_ptr<tpdflist> card = layoutwagecard(data);
+  card->onmessage = toerr;
+  card->savetofile(path);
+  if (!card->saved) return 1;
   std::cout << path << "\n";
   return 0;
 }
@@ -187,15 +174,17 @@ int cards(const std::string& folder, const std::string& outdir) {
   // Two employments of one person that begin on the same day would get the
   // same name: the later ones are numbered.
   std::set<std::string> used;
+  int azonfield = table.fieldindex("azon"), bdatumfield = table.fieldindex("bdatum");
   for (size_t i = 0; i < n; ++i) {
-    table.moveto(i);
-    std::string base = safename(table.text("azon") + "_" + table.text("bdatum")), name = base;
+    size_t row = table.rowat(i);
+    std::string azon = table.textat(row, azonfield), bdatum = table.textat(row, bdatumfield);
+    std::string base = safename(azon + "_" + bdatum), name = base;
     for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
     try {
-      index.load(state, table);
-      writer.save(layoutwagecard(state, table), joinpath(outdir, name + ".pdf"));
+      index.load(state, azon);
+      writer.save(layoutwagecard(state, table, row), joinpath(outdir, name + ".pdf"));
     } catch (const std::exception& e) {
-      message(table.text("azon") + " " + table.text("bdatum") + ": " + describe(e));
+      message(azon + " " + bdatum + ": " + describe(e));
       std::lock_guard<std::mutex> guard(said);
       ++failed;
       meter.step();
@@ -208,14 +197,11 @@ int cards(const std::string& folder, const std::string& outdir) {
 
 int personcards(const std::string& datafolder, const std::string& azon, const std::string& output) {
   progressmeter meter(0);
-  workcallbacks callbacks;
-  callbacks.progress = [&meter](int done, int total) { meter.at(done, total); };
-  personcardsresult r = layoutpersoncards(datafolder, azon, callbacks);
-  for (const auto& s : r.skipped) meter.message("Kihagyva: " + s.folder + ": " + s.message);
-  if (!r.document) {
-    meter.message("Nincs ilyen azonosító: " + azon);
-    return 1;
-  }
+  personfile person;
+  if (!gather(person, datafolder, azon, meter, true)) return 1;
+  personcardsresult r = layoutpersoncards(person);
+  for (size_t i = person.skipped.size(); i < r.skipped.size(); ++i)
+    meter.message("A karton nem készült el: " + r.skipped[i].folder + ": " + r.skipped[i].message);
   if (!ensurefolder(output)) {
     meter.message("A fájl könyvtárának létrehozása sikertelen!\nKönyvtár: " + parentpath(output));
     return 1;
@@ -232,23 +218,32 @@ int personcards(const std::string& datafolder, const std::string& azon, const st
   return r.failed ? 1 : 0;
 }
 
-int summary(const std::string& datafolder, const std::string& azon, bool json, const std::string& output) {
-  earningssummary s = summarize(datafolder, azon);
-  if (!s.found) {
-    for (const auto& k : s.skipped) toerr("Kihagyva: " + k.folder + ": " + k.message);
-    toerr("Nincs ilyen azonosító: " + azon);
-    return 1;
-  }
+// The issuer's name and place: the options, else the settings file.
+issuerblock issuerof(const std::string* name, const std::string* place) {
+  settings st = readsettings(settingspath(), programfolder());
+  issuerblock b;
+  b.name = name ? *name : st.issuer.value_or("");
+  b.place = place ? *place : st.issuerplace.value_or("");
+  return b;
+}
+
+int summary(const std::string& datafolder, const std::string& azon, bool json, const std::string& output,
+            const issuerblock& issuer) {
+  progressmeter meter(0);
+  personfile person;
+  // The summary lists the folders it could not read itself.
+  if (!gather(person, datafolder, azon, meter, false)) return 1;
+  earningssummary s = summarize(person);
   if (json) {
     writesummaryjson(std::cout, s);
   } else if (!output.empty()) {
-    std::unique_ptr<tpdflist> document = layoutsummary(s);
+    std::unique_ptr<tpdflist> document = layoutsummary(s, issuer);
     document->onmessage = toerr;
     document->savetofile(output);
     if (!document->saved) return 1;
     std::cout << output << "\n";
   } else {
-    writesummarytext(std::cout, s);
+    writesummarytext(std::cout, s, issuer);
   }
   return 0;
 }
@@ -311,6 +306,9 @@ int main(int argc, char** argv) {
   summarycmd->add_option("--azon", azon, "Identification number")->required();
   auto* summaryjson = summarycmd->add_flag("--json", json, "JSON output");
   summarycmd->add_option("--output", output, "The PDF file")->excludes(summaryjson);
+  std::string issuername, issuerplace;
+  auto* issueropt = summarycmd->add_option("--issuer", issuername, "The issuer's name in the closing block");
+  auto* placeopt = summarycmd->add_option("--place", issuerplace, "The place of issue in the closing block");
 
   try {
     app.parse(argc, argv);
@@ -337,7 +335,8 @@ int main(int argc, char** argv) {
     } else if (*personcmd) {
       return personcards(datafolder, azon, output);
     } else if (*summarycmd) {
-      return summary(datafolder, azon, json, output);
+      return summary(datafolder, azon, json, output,
+                     issuerof(issueropt->count() ? &issuername : nullptr, placeopt->count() ? &issuerplace : nullptr));
     }
   } catch (const std::exception& e) {
     toerr(describe(e));

@@ -1,6 +1,7 @@
 #include "report/export.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,9 @@ void writefoundjson(std::ostream& out, const searchresult& r) {
   w.beginarray();
   for (const auto& e : r.employments) {
     w.beginobject();
-    w.member("year", e.year);
+    // The year as a number, as the summary gives it; the folder names it as a text.
+    w.key("year");
+    w.integer(std::atoi(e.year.c_str()));
     w.member("year_folder", e.yearfolder);
     w.member("company_folder", e.companyfolder);
     w.member("company_name", e.companyname);

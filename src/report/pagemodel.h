@@ -28,11 +28,30 @@ struct pdfpage {
   int size = 0;
 };
 
-// The document's metadata.
+// A bookmark: its text and the page (from 0) and height (mm from the top)
+// it leads to.
+struct outlineentry {
+  std::string title;
+  int page = 0;
+  float y = 0;
+};
+
+// The document's metadata and bookmarks. A document with bookmarks opens
+// with them shown.
 struct documentinfo {
   std::string title;
-  std::string application;
+  std::string author;
+  std::string subject;
+  std::string keywords;
+  std::string creator = "dosber";
+  std::vector<outlineentry> outline;
 };
+
+inline documentinfo titled(std::string title) {
+  documentinfo info;
+  info.title = std::move(title);
+  return info;
+}
 
 // The PDF bytes of the pages (cairo, fonts embedded as subsets).
 std::string renderpdf(const std::vector<pdfpage>& pages, const documentinfo& info);

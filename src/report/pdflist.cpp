@@ -165,6 +165,10 @@ void tpdflist::hrule() {
   if (page >= 0) pages_[page].ops.emplace_back(rule{leftmargin, y, leftmargin + usablewidth, y});
 }
 
+void tpdflist::rulepart(float at, float width) {
+  if (page >= 0) pages_[page].ops.emplace_back(rule{leftmargin + at, y, leftmargin + at + width, y});
+}
+
 void tpdflist::doublerule() {
   hrule();
   y = y + 0.5f;
@@ -414,6 +418,6 @@ bool tpdflist::showfile(bool usedefaultviewer) {
   return !onshow || onshow(filename, usedefaultviewer);
 }
 
-std::string tpdflist::render() { return renderpdf(pages_, documentinfo{title, application}); }
+std::string tpdflist::render() { return renderpdf(pages_, info); }
 
 }  // namespace dosber

@@ -61,8 +61,8 @@ class tpdflist {
   std::function<void(const std::string&)> onmessage;
   // onshow starts the viewer and tells whether it could be started.
   std::function<bool(const std::string& file, bool defaultviewer)> onshow;
-  std::string title = "1992-2005 közti bérek lekérdezése (DOS)";
-  std::string application = "dosber";
+  // Title, author, subject, keywords and bookmarks of the saved file.
+  documentinfo info = titled("1992-2005 közti bérek lekérdezése (DOS)");
 
   // --- operations ---
   void setheader(const listinfotype* info) { header = info; }
@@ -82,6 +82,8 @@ class tpdflist {
   void writebox(std::string_view text, int alignment, float x, float width, std::string_view style);
   void hrule();
   void doublerule();
+  // A rule at the current y from x to x + width (mm from the left margin).
+  void rulepart(float at, float width);
   void pageheader();
   void printtitle();
   // A line at the current y that would end below the usable height goes to
@@ -108,6 +110,11 @@ class tpdflist {
   std::function<std::string(const memtable&)> rowstyle;
   // The text of a field of the dataset's current row, as cells print it.
   std::string fieldtext(int field) const;
+  // The lines of a text in the given widths (the first line's and the
+  // others') at the current size: broken at blanks, inside a word only when
+  // it is wider than a line; at most `most` lines, the last one cut with "…"
+  // when text is left.
+  std::vector<std::string> wraptext(std::string_view text, int type, float firstwidth, float width, size_t most);
 
   // --- the page model ---
   const std::vector<pdfpage>& pages() const { return pages_; }
@@ -125,7 +132,6 @@ class tpdflist {
     std::vector<std::string> first, second;  // the lines of left1 and left2; empty: no such header line
   };
   headerblock layoutheader();
-  std::vector<std::string> wraptext(std::string_view text, int type, float firstwidth, float width, size_t most);
   size_t fittingprefix(std::string_view text, int type, float width);
   size_t mostlines(float pitch) const;
   float linepitch() const;

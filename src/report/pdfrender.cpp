@@ -2,10 +2,15 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "report/fontcache.h"
 #include "report/pagemodel.h"
 
@@ -44,26 +49,127 @@ void drawpage(cairo_t* cr, const pdfpage& p) {
   cairo_show_page(cr);
 }
 
+// A moment in the PDF date form, local time with its offset from UTC:
+// "D:20261213141516+01'00'".
+std::string pdfdate(std::time_t when) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  char date[32];
+  std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &tm);
+  long offset = tm.tm_gmtoff / 60;
+  char zone[32];
+  if (offset == 0)
+    std::snprintf(zone, sizeof zone, "Z");
+  else
+    std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", offset < 0 ? '-' : '+', std::labs(offset) / 60,
+                  std::labs(offset) % 60);
+  return std::string(date) + zone;
+}
+
+// The number after a name in a dictionary text ("/Root 20 0 R" gives 20);
+// -1 when the name is missing.
+long numberafter(std::string_view text, std::string_view name) {
+  size_t at = text.find(name);
+  if (at == std::string_view::npos) return -1;
+  at += name.size();
+  while (at < text.size() && text[at] == ' ') ++at;
+  long n = -1;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) n = (n < 0 ? 0 : n * 10) + (text[at] - '0');
+  return n;
+}
+
+// The dictionary of an object "n 0 obj << ... >> endobj", without its
+// outer brackets; empty when there is none.
+std::string_view objectdictionary(std::string_view pdf, long number) {
+  std::string head = "\n" + std::to_string(number) + " 0 obj";
+  size_t at = pdf.find(head);
+  if (at == std::string_view::npos) return {};
+  size_t open = pdf.find("<<", at), end = pdf.find("endobj", at);
+  if (open == std::string_view::npos || end == std::string_view::npos || open > end) return {};
+  size_t close = pdf.rfind(">>", end);
+  if (close == std::string_view::npos || close < open) return {};
+  return pdf.substr(open + 2, close - open - 2);
+}
+
+// cairo writes the creation date without the "D:" of the PDF date form and
+// has no call that opens the bookmarks: an incremental update (a new version
+// of the document information and the catalog, appended with a cross
+// reference section of its own) gives both. A file whose trailer is not
+// understood stays as it is.
+std::string amendpdf(std::string pdf, const std::string& created, bool showoutline) {
+  size_t trailer = pdf.rfind("trailer");
+  size_t startxref = pdf.rfind("startxref");
+  if (trailer == std::string::npos || startxref == std::string::npos || startxref < trailer) return pdf;
+  std::string_view tail(pdf.data() + trailer, startxref - trailer);
+  long size = numberafter(tail, "/Size"), root = numberafter(tail, "/Root"), info = numberafter(tail, "/Info");
+  long previous = numberafter(std::string_view(pdf).substr(startxref), "startxref");
+  if (size <= 0 || root <= 0 || info <= 0 || previous <= 0) return pdf;
+  std::string infodict(objectdictionary(pdf, info)), catalog(objectdictionary(pdf, root));
+  if (infodict.empty() || catalog.empty()) return pdf;
+  size_t date = infodict.find("/CreationDate");
+  if (date != std::string::npos) {
+    size_t end = infodict.find(')', date);
+    if (end == std::string::npos) return pdf;
+    infodict.erase(date, end + 1 - date);
+  }
+  infodict += "   /CreationDate (" + created + ")\n";
+  if (showoutline && catalog.find("/PageMode") == std::string::npos) catalog += "   /PageMode /UseOutlines\n";
+
+  struct object {
+    long number;
+    size_t offset;
+  };
+  std::vector<object> written;
+  if (pdf.back() != '\n') pdf += '\n';
+  auto add = [&](long number, const std::string& dictionary) {
+    written.push_back({number, pdf.size()});
+    pdf += std::to_string(number) + " 0 obj\n<<" + dictionary + ">>\nendobj\n";
+  };
+  add(info, infodict);
+  add(root, catalog);
+  std::sort(written.begin(), written.end(), [](const object& a, const object& b) { return a.number < b.number; });
+  size_t xref = pdf.size();
+  pdf += "xref\n";
+  // One subsection per object: each entry is exactly 20 bytes.
+  for (const object& o : written) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%ld 1\n%010zu 00000 n \n", o.number, o.offset);
+    pdf += entry;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R /Info " +
+         std::to_string(info) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
 }  // namespace
 
 std::string renderpdf(const std::vector<pdfpage>& pages, const documentinfo& info) {
   std::string out;
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendbytes, &out, a4short, a4long);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "");
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.application.c_str());
-  char date[32];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
+  auto metadata = [&](cairo_pdf_metadata_t key, const std::string& text) {
+    if (!text.empty()) cairo_pdf_surface_set_metadata(surface, key, validutf8(text).c_str());
+  };
+  metadata(CAIRO_PDF_METADATA_TITLE, info.title);
+  metadata(CAIRO_PDF_METADATA_AUTHOR, info.author);
+  metadata(CAIRO_PDF_METADATA_SUBJECT, info.subject);
+  metadata(CAIRO_PDF_METADATA_KEYWORDS, info.keywords);
+  metadata(CAIRO_PDF_METADATA_CREATOR, info.creator);
+  // The date is given its final form after cairo has written the file.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "2000-01-01T00:00:00");
   cairo_t* cr = cairo_create(surface);
   cairo_set_font_options(cr, fontoptions());
   for (const pdfpage& p : pages) {
     bool landscape = p.orientation == 1;
     cairo_pdf_surface_set_size(surface, landscape ? a4long : a4short, landscape ? a4short : a4long);
     drawpage(cr, p);
+  }
+  for (const outlineentry& o : info.outline) {
+    if (o.page < 0 || static_cast<size_t>(o.page) >= pages.size()) continue;
+    char link[64];
+    std::snprintf(link, sizeof link, "page=%d pos=[0 %.1f]", o.page + 1, o.y * pt_per_mm);
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, validutf8(o.title).c_str(), link,
+                                  CAIRO_PDF_OUTLINE_FLAG_OPEN);
   }
   // A failed drawing operation leaves the context in error and every later
   // one undone: the document would lack the rest of its text.
@@ -73,7 +179,7 @@ std::string renderpdf(const std::vector<pdfpage>& pages, const documentinfo& inf
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) throw failure(cairo_status_to_string(status), {}, "A PDF nem készíthető el");
-  return out;
+  return amendpdf(std::move(out), pdfdate(std::time(nullptr)), !info.outline.empty());
 }
 
 }  // namespace dosber

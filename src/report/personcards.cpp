@@ -1,54 +1,221 @@
 #include "report/personcards.h"
 
-#include "archive/archive.h"
-#include "archive/archivestate.h"
+#include <algorithm>
+
 #include "base/errors.h"
+#include "base/format.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "report/pdflist.h"
 #include "report/wagecard.h"
-#include "table/employeetable.h"
 
 namespace dosber {
+namespace {
 
-personcardsresult layoutpersoncards(const std::string& datafolder, const std::string& azon,
-                                    const workcallbacks& callbacks) {
-  personcardsresult result;
-  searchquery q;
-  q.azon = azon;
-  searchresult found = findemployments(datafolder, q, {nullptr, nullptr, callbacks.cancel});
-  result.skipped = found.skipped;
-  if (found.employments.empty()) return result;
-  result.document = std::make_unique<tpdflist>();
-  int total = static_cast<int>(found.employments.size()), done = 0;
-  // The employments come by year and company, all of the one identifier: a
-  // company is loaded and its card files read once for all of them.
-  std::unique_ptr<archivestate> state;
-  memtable table = makeemployeetable();
-  std::string loaded;
-  bool carddata = false;
-  for (const foundemployment& e : found.employments) {
-    if (callbacks.cancel && callbacks.cancel->load()) break;
-    std::string folder = joinpath(joinpath(datafolder, e.yearfolder), e.companyfolder);
-    try {
-      if (!state || folder != loaded) {
-        state = std::make_unique<archivestate>();
-        loaded = folder;
-        carddata = false;
-        loadcompanypath(*state, table, folder, nullptr, azon);  // the person's rows are enough
-      }
-      if (table.active() && table.locate({"azon", "bdatum"}, {e.azon, e.bdatum})) {
-        if (!carddata) loadcarddata(*state, table, nullptr);
-        carddata = true;
-        result.document->appendpages(*layoutwagecard(*state, table));
-        ++result.cards;
-      }
-    } catch (const std::exception& ex) {
-      result.skipped.push_back({joinpath(e.yearfolder, e.companyfolder) + " " + e.bdatum, describe(ex)});
-      ++result.failed;
-      state.reset();  // a company that failed is loaded afresh for its next employment
+// A card of the document, or why it could not be made.
+struct cardpart {
+  const personcompany* company;
+  std::unique_ptr<tpdflist> card;
+  std::string reason;
+  int firstpage = 0;  // from 1, in the whole document
+};
+
+std::string oneline(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string(", ") : std::string(1, c);
+  return out;
+}
+
+std::string datetext(const std::string& d) {
+  return std::any_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }) ? d : std::string();
+}
+
+// The card of the company-year: the one of its first employment, which
+// prints the others too.
+std::unique_ptr<tpdflist> cardof(const personcompany& c) {
+  long row = -1;
+  for (const personemployment& e : c.employments)
+    if (e.row >= 0) {
+      row = e.row;
+      break;
     }
-    if (callbacks.progress) callbacks.progress(++done, total);
+  if (row < 0) {
+    const memtable& t = *c.employees;
+    if (!t.active() || t.visiblecount() == 0) throw failure("Nincs ilyen azonosító");
+    row = static_cast<long>(t.rowat(0));
   }
+  return layoutwagecard(*c.state, *c.employees, static_cast<size_t>(row));
+}
+
+struct personrow {
+  const char* label;
+  std::string persondata::*field;
+  bool always;
+};
+constexpr personrow personrows[] = {
+    {"Név", &persondata::nev, true},          {"Születési idő", &persondata::szulido, true},
+    {"Születés helye", &persondata::szulhely, false}, {"Anyja neve", &persondata::anyanev, true},
+    {"Lánynév", &persondata::lanynev, false}, {"Azonosító", &persondata::azon, true},
+};
+
+// The first page(s): the person, then a line per card with the page it
+// starts on (pages counted from the first of the whole document).
+class indexdocument {
+ public:
+  indexdocument(const personfile& p, const std::vector<cardpart>& parts) : p_(p), parts_(parts) {}
+
+  std::unique_ptr<tpdflist> make() {
+    info_ = listinfotype{p_.person.nev, {}, "Készült: " + today(), true};
+    auto doc = std::make_unique<tpdflist>();
+    tpdflist& w = *doc;
+    w.setheader(&info_);
+    w.settitle(personcardstitle(p_.person.nev));
+    w.setnormalfont(ftip_dscn);
+    w.setboldfont(ftip_dscb);
+    w.setitalicfont(ftip_dsci);
+    w.setfontsize(10, 0);
+    w.pageheader();
+    w.printtitle();
+    w.newline(2);
+    w.writebox("A foglalkoztatott személy adatai", 1, 0, 103, "");
+    w.newline(1);
+    for (const personrow& r : personrows) {
+      if (!r.always && trimcontrol(p_.person.*r.field).empty()) continue;
+      w.writebox(r.label, 0, 0, 40, "");
+      w.writebox(p_.person.*r.field, 0, w.x, 60, "");
+      w.newline(1);
+    }
+    w.newline(1);
+    float pitch = w.lineheight + w.linegap;
+    auto room = [&](float lines) {
+      if (w.y + pitch * lines <= w.usableheight) return;
+      w.newpage();
+      w.pageheader();
+      w.printtitle();
+      w.newline(1);
+    };
+    // Year, company, the employments' entry and exit dates, the page.
+    const float yearx = 0, companyx = 14, datex = 110, pagex = 170, pagewidth = 20;
+    auto columnheader = [&] {
+      w.y = w.y + pitch;
+      w.writecell("Év", false, yearx, w.y, 0, "B");
+      w.writecell("Munkáltató", false, companyx, w.y, 0, "B");
+      w.writecell("Belépett – kilépett", false, datex, w.y, 0, "B");
+      w.writecell("Oldal", true, pagex, w.y, pagewidth, "B");
+      w.y = w.y + w.linegap;
+      w.hrule();
+    };
+    room(3);
+    w.writecell("Kartonok", false, 0, w.y, 0, "B");
+    columnheader();
+    for (const cardpart& part : parts_) {
+      const personcompany& c = *part.company;
+      std::vector<std::string> company =
+          w.wraptext(c.displayname(), w.normalfont, datex - companyx - 3, datex - companyx - 3, 3);
+      std::vector<std::string> dates;
+      for (const personemployment& e : c.employments) {
+        std::string exit = datetext(e.found.kdatum);
+        dates.push_back(datetext(e.found.bdatum) + " – " + exit);
+      }
+      std::vector<std::string> note;
+      if (!part.card)
+        note = w.wraptext("A karton nem készült el: " + oneline(part.reason), w.italicfont, w.usablewidth - companyx,
+                          w.usablewidth - companyx, 6);
+      float lines = static_cast<float>(std::max({company.size(), dates.size(), size_t(1)}) + note.size());
+      if (w.y + pitch * lines > w.usableheight) {
+        room(lines + 2);
+        columnheader();
+      }
+      float top = w.y;
+      w.writecell(std::to_string(c.year), false, yearx, top + pitch, 0, "");
+      for (size_t k = 0; k < company.size(); ++k)
+        w.writecell(company[k], false, companyx, top + pitch * static_cast<float>(k + 1), datex - companyx - 3, "");
+      for (size_t k = 0; k < dates.size(); ++k)
+        w.writecell(dates[k], false, datex, top + pitch * static_cast<float>(k + 1), pagex - datex, "");
+      if (part.card) w.writecell(std::to_string(part.firstpage), true, pagex, top + pitch, pagewidth, "");
+      size_t used = std::max({company.size(), dates.size(), size_t(1)});
+      for (size_t k = 0; k < note.size(); ++k)
+        w.writecell(note[k], false, companyx, top + pitch * static_cast<float>(used + k + 1), 0, "I");
+      w.y = top + pitch * lines;
+    }
+    if (!p_.skipped.empty()) {
+      room(3);
+      w.y = w.y + pitch;
+      w.y = w.y + pitch;
+      w.writecell("Kihagyott könyvtárak:", false, 0, w.y, 0, "B");
+      for (const skippedfolder& k : p_.skipped)
+        for (const std::string& line :
+             w.wraptext(k.folder + ": " + oneline(k.message), w.normalfont, w.usablewidth, w.usablewidth, 10)) {
+          room(1);
+          w.y = w.y + pitch;
+          w.writecell(line, false, 0, w.y, w.usablewidth, "");
+        }
+    }
+    // Numbered on their own: the cards that follow keep their numbers.
+    w.numberpages();
+    w.setheader(nullptr);
+    return doc;
+  }
+
+ private:
+  const personfile& p_;
+  const std::vector<cardpart>& parts_;
+  listinfotype info_;
+};
+
+}  // namespace
+
+std::string personcardstitle(const std::string& nev) { return nev + " összes kartonja"; }
+
+std::string personcardmark(const personcompany& c) { return std::to_string(c.year) + " – " + c.displayname(); }
+
+personcardsresult layoutpersoncards(const personfile& person) {
+  personcardsresult result;
+  result.skipped = person.skipped;
+  if (!person.found()) return result;
+  std::vector<cardpart> parts;
+  for (const personcompany& c : person.companies) {
+    cardpart part{&c, nullptr, c.reason};
+    if (c.readable()) {
+      try {
+        part.card = cardof(c);
+      } catch (const std::exception& e) {
+        part.reason = describe(e);
+      }
+    }
+    if (part.card) {
+      ++result.cards;
+    } else {
+      ++result.failed;
+      result.skipped.push_back({joinpath(c.yearfolder, c.companyfolder), part.reason});
+    }
+    parts.push_back(std::move(part));
+  }
+  // The index's length decides where the cards start: laid out once to
+  // count its pages, again with the pages where that count moves them.
+  std::unique_ptr<tpdflist> index;
+  for (int indexpages = 1, passes = 0;; ++passes) {
+    int next = indexpages + 1;
+    for (cardpart& part : parts)
+      if (part.card) {
+        part.firstpage = next;
+        next += part.card->pagecount();
+      }
+    index = indexdocument(person, parts).make();
+    if (index->pagecount() == indexpages || passes == 2) break;
+    indexpages = index->pagecount();
+  }
+  tpdflist& doc = *index;
+  doc.info.title = personcardstitle(person.person.nev);
+  doc.info.author = "dosber";
+  doc.info.subject = "Összes karton, " + person.person.azon;
+  doc.info.outline.push_back({"Kartonok", 0, 0});
+  for (const cardpart& part : parts) {
+    if (!part.card) continue;
+    doc.info.outline.push_back({personcardmark(*part.company), part.firstpage - 1, 0});
+    doc.appendpages(*part.card);
+  }
+  result.document = std::move(index);
   return result;
 }
 

@@ -1,28 +1,32 @@
 #pragma once
-// Every wage card of one person in the whole archive, in year order, in one
-// document: the walk that loads each company and card data in turn and
-// hands them to the card layout.
-#include <atomic>
-#include <functional>
+// Every wage card of one person in the whole archive, in one document: a
+// first page that lists the person and each card with the page it starts
+// on, then a card per company and year (the card of a company-year prints
+// every employment of the person there), in year order; a bookmark per card.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/search.h"
-#include "base/progress.h"
+#include "person/person.h"
 
 namespace dosber {
 class tpdflist;
 
 struct personcardsresult {
-  std::unique_ptr<tpdflist> document;  // null when no employment was found
+  std::unique_ptr<tpdflist> document;  // null when the person has no employment
   int cards = 0;
-  int failed = 0;                      // cards that could not be made (listed in skipped)
-  std::vector<skippedfolder> skipped;  // unreadable folders and failed cards, with the reason
+  int failed = 0;                      // company-years whose card could not be made
+  // The folders the walk could not read, and the company-years whose card
+  // could not be made, with the reason.
+  std::vector<skippedfolder> skipped;
 };
 
-// Callable from any thread: every company is loaded into objects of its own.
-personcardsresult layoutpersoncards(const std::string& datafolder, const std::string& azon,
-                                    const workcallbacks& callbacks = {});
+// "Farkas Erzsébet összes kartonja": the document's title.
+std::string personcardstitle(const std::string& nev);
+// "1998 – Kalibra Kereskedelmi Bt.": a card's bookmark.
+std::string personcardmark(const personcompany& company);
+
+personcardsresult layoutpersoncards(const personfile& person);
 
 }  // namespace dosber

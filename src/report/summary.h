@@ -1,62 +1,89 @@
 #pragma once
 // The earnings summary ("kereseti összesítő") of one person across the whole
-// archive: per card grid of every year and company that employs the person,
-// the totals of six rows of the wage card, and their sums per year.
+// archive: a row for every employment of every year and company, with the
+// totals of six rows of its wage card grid, and their sums per year and
+// over all years. Made from the person's file, never loaded here.
 #include <array>
-#include <atomic>
-#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/search.h"
-#include "base/progress.h"
+#include "person/person.h"
 
 namespace dosber {
 
 // The card rows the summary adds up, by the label the card prints.
 inline constexpr std::array<const char*, 6> summarylabels{"Bérezett nap", "Ledolgozott nap", "Bruttó",
                                                           "Fiz.TB alap",  "Fiz.nyj alap",    "Nyugdíj jár."};
-// Their ÖSSZ values, in the order of the labels, with the card's signs.
-using summaryitems = std::array<double, summarylabels.size()>;
+// Their ÖSSZ values in the order of the labels, with the card's signs;
+// nothing where the card has no such row.
+using summaryitems = std::array<std::optional<double>, summarylabels.size()>;
 
-// One card grid: one employment of one year and company.
+// What a row could say of the employment's figures.
+enum class entrystatus { ok, nowagerecords, unreadable };
+
+// One row: an employment, or a card grid that no employment record names.
 struct summaryentry {
-  int year = 0;  // 1992 .. 2005
+  int year = 0;                           // 1992 .. 2005
   std::string yearfolder, companyfolder;  // as on disk
-  std::string companyname;
-  std::string jvkezd;           // "Jogviszony kezdete" of the grid
-  std::string allomanycsoport;  // the staff group label of the grid
-  // From the employee row of the identifier whose bdatum is jvkezd; empty
-  // when there is none.
+  std::string companyname;                // as the company parameter file gives it
+  std::string adoszam;                    // the employer's tax number as the card prints it
+  std::string jvkezd;                     // "Jogviszony kezdete" of the grid; empty without one
+  std::string allomanycsoport;            // the staff group label of the grid
+  // Of the employment record; empty for a grid without one.
   std::string bdatum, kdatum, jogvnev1, jogvnev2;
+  // The part of the year the employment covers; empty where it covers none.
+  std::string periodfrom, periodto;
+  entrystatus status = entrystatus::ok;
+  std::string reason;  // why the figures could not be read
   summaryitems items{};
+};
+
+// Sums of each label; nothing where no row of the sum has that row.
+struct summarysums {
+  summaryitems exact{};    // of the values as the card holds them
+  summaryitems printed{};  // of the figures as the rows print them (whole forints)
 };
 
 struct summaryyear {
   int year = 0;
   int entries = 0;
-  summaryitems items{};
+  summarysums sums;
+};
+
+// An absence of the card's absence list.
+struct summaryabsence {
+  int year = 0;
+  std::string companyfolder, companyname;
+  std::string kod, megnev, tol, ig;
 };
 
 struct earningssummary {
   std::string azon;
-  std::string nev, szulido, anyanev;  // from the employee row of the first entry
+  std::string nev, szulido, szulhely, anyanev, lanynev;
   bool found = false;  // the identifier has employment records somewhere
   bool cancelled = false;
-  std::vector<summaryentry> entries;  // by year, company folder, card order
+  std::vector<summaryentry> entries;  // by year, company folder, then the search's order
   std::vector<summaryyear> years;     // the years that have entries, in order
-  std::vector<skippedfolder> skipped;
+  summarysums total;
+  std::vector<summaryabsence> absences;  // by year, company, first day
+  std::vector<skippedfolder> skipped;    // folders the walk could not read at all
 };
 
-// Progress counts the companies of the archive walk, then those that
-// employ the person.
-using summarycallbacks = workcallbacks;
+earningssummary summarize(const personfile& person);
 
-// Walks every year and company folder of the data folder as the search does;
-// each company that employs the person is loaded on its own (a load or card
-// read that fails lists the company as skipped). Keeps no shared state, so
-// it may run on a worker thread; the callbacks are called on it.
-earningssummary summarize(const std::string& datafolder, const std::string& azon,
-                          const summarycallbacks& callbacks = {});
+// An amount as the rows print it: the card's two decimals, then whole
+// forints, ties to even both times (as the card's ÖSSZ column).
+double printedamount(double value);
+
+// The part of a year an employment covers: from the later of its entry date
+// and 1 January to the earlier of its exit date and 31 December (no exit
+// date: the year's end). Dates are YYYY.MM.DD; nothing where the employment
+// lies outside the year or a date cannot be read.
+std::optional<std::pair<std::string, std::string>> periodofyear(int year, std::string_view entry,
+                                                                std::string_view exit);
 
 }  // namespace dosber

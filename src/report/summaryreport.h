@@ -2,22 +2,40 @@
 // The earnings summary as a document, as JSON and as a text table.
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "report/summary.h"
 
 namespace dosber {
 class tpdflist;
 
-// The summary as a document of numbered pages, ready to save: the person's
-// data, a row per entry, a bold total row per year of several entries, then
-// the skipped folders.
-std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary);
+// Who issues the document and where: the block at its end ("Kelt: <place>,
+// <date>", "Kiállította: <name>", a line for the signature, "P.H."). Without
+// a name and a place there is no block.
+struct issuerblock {
+  std::string name;
+  std::string place;
+  bool empty() const { return name.empty() && place.empty(); }
+};
 
-// {"azon", "nev", "szulido", "employments": [...], "years": [...], "skipped": [...]};
-// amounts as numbers rounded to the card's two decimals.
+// "Farkas Erzsébet kereseti összesítője": the document's title.
+std::string summarytitle(const std::string& nev);
+
+// The summary as a document of numbered pages, ready to save: the person's
+// data; a row per entry with a total under each year of several rows and a
+// grand total, a year's rows and its total on one page; the absences by
+// year; the folders that could not be read; the issuer's block. A bookmark
+// leads to each year and section.
+std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer = {});
+
+// {"azon", "nev", "szulido", "szulhely", "anyanev", "lanynev", "employments": [...],
+// "years": [...], "total": {...}, "absences": [...], "skipped": [...]}; amounts as
+// numbers rounded to the card's two decimals, null where the card has no such row.
 void writesummaryjson(std::ostream& out, const earningssummary& summary);
-// The person, then aligned columns: a line per entry, a total line per year
-// of several entries; the skipped folders at the end.
-void writesummarytext(std::ostream& out, const earningssummary& summary);
+// The person, then aligned columns: a line per entry and a line of its
+// details, a total line per year of several rows, the grand total; the
+// absences, the folders that could not be read and the issuer at the end.
+// No line is wider than 160 characters.
+void writesummarytext(std::ostream& out, const earningssummary& summary, const issuerblock& issuer = {});
 
 }  // namespace dosber

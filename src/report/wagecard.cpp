@@ -48,7 +48,8 @@ constexpr const char* monthheaders[] = {"JAN", "FEB", "MÁR", "ÁPR", "MÁJ", "J
 
 class wagecard {
  public:
-  wagecard(const archivestate& state, const memtable& employees) : state_(state), employees_(employees) {}
+  wagecard(const archivestate& state, const memtable& employees, size_t row)
+      : state_(state), employees_(employees), row_(row) {}
 
   std::unique_ptr<tpdflist> make(progress* bar) {
     std::string tax(trimcontrol(state_.companytaxnumber));
@@ -56,7 +57,10 @@ class wagecard {
                          "Készült: " + today(), true};
     auto w = std::make_unique<tpdflist>();
     w->setheader(&info_);
-    w->settitle(employees_.text("nev") + " jogviszony és fizetési adatai - " + state_.yeartext);
+    w->settitle(text("nev") + " jogviszony és fizetési adatai - " + state_.yeartext);
+    w->info.title = cardtitle(text("nev"), state_.yeartext);
+    w->info.author = state_.companyname.empty() ? std::string("dosber") : state_.companyname;
+    w->info.subject = "Bérkarton: jogviszony és fizetési adatok, " + state_.yeartext;
     w->setnormalfont(ftip_dscn);
     w->setboldfont(ftip_dscb);
     w->setitalicfont(ftip_dsci);
@@ -87,9 +91,11 @@ class wagecard {
   }
 
  private:
+  std::string text(const char* field) const { return employees_.textat(row_, employees_.fieldindex(field)); }
+
   void person(tpdflist& w, const personrow& r) {
     int f = employees_.fieldindex(r.field);
-    value v = employees_.get(f);
+    value v = employees_.getat(row_, f);
     std::string text;
     if (auto d = std::get_if<double>(&v))
       text = formatnumber(r.mask, true, *d);
@@ -104,13 +110,13 @@ class wagecard {
   }
 
   void otheremployments(tpdflist& w) {
-    std::vector<std::string> lines = state_.employmentlines.values(employees_.text("azon"));
+    std::vector<std::string> lines = state_.employmentlines.values(text("azon"));
     if (lines.size() <= 1) return;
     w.newline(1);
     w.breakpage();
     w.writeat("További jogviszonyai", "", 0, false, 0);
     w.newline(1);
-    std::string jogvkod1 = employees_.text("jogvkod1"), bdatum = employees_.text("bdatum");
+    std::string jogvkod1 = text("jogvkod1"), bdatum = text("bdatum");
     for (const std::string& line : lines) {
       std::string entry = formatmask("####.##.##", piece(line, ';', 1));
       std::string staffgroup = piece(line, ';', 2), type = piece(line, ';', 3);
@@ -160,7 +166,7 @@ class wagecard {
     columns_ = {"kod=Kód", "megnev=Megnevezés", "tol=Naptól", "ig=Napig"};
     work_.setindex("tol");
     work_.create();
-    std::string azon = employees_.text("azon");
+    std::string azon = text("azon");
     const memtable& a = state_.absences;
     if (!a.active()) return;
     int azonf = a.fieldindex("azon");
@@ -195,6 +201,7 @@ class wagecard {
 
   const archivestate& state_;
   const memtable& employees_;
+  size_t row_;
   memtable work_{textunit::chars};
   std::vector<std::string> columns_;
   listinfotype info_;
@@ -203,9 +210,16 @@ class wagecard {
 
 }  // namespace
 
-std::unique_ptr<tpdflist> layoutwagecard(const archivestate& state, const memtable& employees, progress* bar) {
-  wagecard card(state, employees);
+std::unique_ptr<tpdflist> layoutwagecard(const archivestate& state, const memtable& employees, size_t row,
+                                         progress* bar) {
+  wagecard card(state, employees, row);
   return card.make(bar);
 }
+
+std::unique_ptr<tpdflist> layoutwagecard(const employmentcard& card, progress* bar) {
+  return layoutwagecard(card.state, card.employees, card.row, bar);
+}
+
+std::string cardtitle(const std::string& nev, const std::string& year) { return "Karton – " + nev + " – " + year; }
 
 }  // namespace dosber

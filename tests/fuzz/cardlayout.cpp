@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.items.first();
   state.absences.first();
 
-  std::unique_ptr<tpdflist> card = layoutwagecard(state, employees);
+  std::unique_ptr<tpdflist> card = layoutwagecard(state, employees, static_cast<size_t>(employees.currentrow()));
   checkpages(*card);
   std::string pdf = card->render();
   if (pdf.compare(0, 5, "%PDF-") != 0) __builtin_trap();

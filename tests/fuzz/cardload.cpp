@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     loadcompanypath(state, table, folder);
     table.first();
-    loadcarddata(state, table, nullptr);
+    loadcarddata(state, table.text("azon"), nullptr);
   } catch (const failure&) {
   }
   return 0;

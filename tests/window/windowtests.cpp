@@ -45,9 +45,19 @@ class recorder : public desktop {
     folders << f;
     return true;
   }
+  bool askissuer(QWidget*, QString& name, QString& place) override {
+    ++issuerasked;
+    if (!issueranswer) return false;
+    name = issuername;
+    place = issuerplace;
+    return true;
+  }
   QStringList infos, warnings, errors, offers, proposals, opened, folders;
   bool takeoffer = false, viewerstarts = true;
   QString folder, savename;
+  int issuerasked = 0;
+  bool issueranswer = false;
+  QString issuername, issuerplace;
 };
 
 std::string s(const QString& q) { return q.toStdString(); }
