@@ -72,7 +72,7 @@ long numberafter(std::string_view text, std::string_view name) {
   size_t at = text.find(name);
   if (at == std::string_view::npos) return -1;
   at += name.size();
-  while (at < text.size() && text[at] == ' ') ++at;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r')) ++at;
   long n = -1;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) n = (n < 0 ? 0 : n * 10) + (text[at] - '0');
   return n;
@@ -112,6 +112,8 @@ std::string amendpdf(std::string pdf, const std::string& created, bool showoutli
     if (end == std::string::npos) return pdf;
     infodict.erase(date, end + 1 - date);
   }
+  while (!infodict.empty() && (infodict.back() == ' ' || infodict.back() == '\n')) infodict.pop_back();
+  infodict += "\n";
   infodict += "   /CreationDate (" + created + ")\n";
   if (showoutline && catalog.find("/PageMode") == std::string::npos) catalog += "   /PageMode /UseOutlines\n";
 

@@ -1,13 +1,18 @@
 // The wage card layout of fuzzed card data: the employee row, the company
 // texts, the lists, the item rows and the absences, texts of any bytes and
-// amounts of any 6-byte real, laid out and rendered to a PDF in memory.
+// amounts of any 6-byte real, laid out and rendered to a PDF in memory; then
+// the earnings summary and every card of the person made of the same data.
 #include <cstdint>
 #include <memory>
 
 #include "archive/archivestate.h"
 #include "archive/cardtables.h"
 #include "fuzzinput.h"
+#include "person/person.h"
 #include "report/pdflist.h"
+#include "report/personcards.h"
+#include "report/summary.h"
+#include "report/summaryreport.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
 
@@ -16,9 +21,8 @@ using namespace dosber::fuzzing;
 
 namespace {
 
-// Every text run lies on its page; every page has its header entry.
-void checkpages(tpdflist& card) {
-  if (card.pageinfo.size() != card.pages().size()) __builtin_trap();
+// Every text run lies on its page.
+void checkbounds(tpdflist& card) {
   for (const pdfpage& p : card.pages()) {
     float width = p.orientation == 1 ? 297 : 210, height = p.orientation == 1 ? 210 : 297;
     for (const drawop& op : p.ops) {
@@ -30,17 +34,30 @@ void checkpages(tpdflist& card) {
   }
 }
 
+// ... and every page has its header entry.
+void checkpages(tpdflist& card) {
+  if (card.pageinfo.size() != card.pages().size()) __builtin_trap();
+  checkbounds(card);
+}
+
+void checkrender(tpdflist& d) {
+  std::string pdf = d.render();
+  if (pdf.compare(0, 5, "%PDF-") != 0) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fieldreader in(data, size);
-  archivestate state;
+  auto held = std::make_unique<archivestate>();
+  archivestate& state = *held;
   state.hasyear = true;
   state.yeartext = in.text(8);
   state.companyname = in.text(2000);
   state.companytaxnumber = in.text(40);
 
-  memtable employees = makeemployeetable();
+  auto table = std::make_unique<memtable>(textunit::bytes, collation::hungarian);
+  memtable& employees = *table;
   rebuildemployeetable(employees);
   std::vector<value> row;
   for (const employeefield& f : employeefields) {
@@ -93,7 +110,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::unique_ptr<tpdflist> card = layoutwagecard(state, employees, static_cast<size_t>(employees.currentrow()));
   checkpages(*card);
-  std::string pdf = card->render();
-  if (pdf.compare(0, 5, "%PDF-") != 0) __builtin_trap();
+  checkrender(*card);
+
+  // The person's documents: one company-year of the same data, its
+  // employment as the search would list it.
+  personfile person;
+  person.person = {azon, employees.text("nev"), employees.text("szulido"), employees.text("szulhely"),
+                   employees.text("anyanev"), employees.text("lanynev")};
+  personcompany c;
+  c.year = 1992 + static_cast<int>(in.number() % 14);
+  c.yearfolder = in.text(8);
+  c.companyfolder = in.text(40);
+  c.companyname = state.companyname;
+  c.companytaxnumber = state.companytaxnumber;
+  foundemployment found;
+  found.bdatum = bdatum;
+  found.kdatum = employees.text("kdatum");
+  found.jogvnev1 = employees.text("jogvnev1");
+  found.jogvnev2 = employees.text("jogvnev2");
+  c.employments.push_back({found, employees.currentrow()});
+  if (in.number() % 5 == 0) c.reason = in.text(400);  // a company-year that could not be read
+  if (c.reason.empty()) {
+    c.state = std::move(held);
+    c.employees = std::move(table);
+  }
+  person.companies.push_back(std::move(c));
+  for (int n = in.number() % 4; n > 0; --n) person.skipped.push_back({in.text(60), in.text(300)});
+  issuerblock issuer{in.text(200), in.text(100)};
+  std::unique_ptr<tpdflist> summary = layoutsummary(summarize(person), issuer);
+  checkpages(*summary);
+  checkrender(*summary);
+  personcardsresult cards = layoutpersoncards(person);
+  if (!cards.document) __builtin_trap();
+  checkbounds(*cards.document);
+  checkrender(*cards.document);
   return 0;
 }

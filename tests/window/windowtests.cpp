@@ -670,6 +670,34 @@ class windowtests : public QObject {
     QCOMPARE(l.w->lastcard(), QString::fromStdString(summarypdfpath()));
   }
 
+  // Who issues the summary is asked once, stands in the document's closing
+  // block, and is kept in the settings file for the next start.
+  void summaryAsksTheIssuerOnceAndRemembersIt() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    std::string azon = "1          ";  // Kovács Anna
+    {
+      loadedwindow l(archive->path());
+      l.r.issueranswer = true;
+      l.r.issuername = "Szabó Éva";
+      l.r.issuerplace = "Pécs";
+      l.w->personsummary(azon);
+      QCOMPARE(l.r.issuerasked, 1);
+      std::string text = pdftext(summarypdfpath());
+      QVERIFY(text.find("Kiállította: Szabó Éva") != std::string::npos);
+      QVERIFY(text.find("Kelt: Pécs, ") != std::string::npos);
+      l.w->personsummary(azon);
+      QCOMPARE(l.r.issuerasked, 1);
+      l.w->close();
+    }
+    settings st = readsettings(settingspath(), "/x");
+    QCOMPARE(QString::fromStdString(st.issuer.value_or("?")), QString("Szabó Éva"));
+    QCOMPARE(QString::fromStdString(st.issuerplace.value_or("?")), QString("Pécs"));
+    loadedwindow again(archive->path());
+    again.w->personsummary(azon);
+    QCOMPARE(again.r.issuerasked, 0);
+    QVERIFY(pdftext(summarypdfpath()).find("Kiállította: Szabó Éva") != std::string::npos);
+  }
+
   void exportWritesTheRowsTheGridShows() {
     loadedwindow l(archive->path());
     tempfolder out;
