@@ -442,6 +442,41 @@ TEST(summary, companyNamesEmptyAndVeryLong) {
   for (float x : lefts) EXPECT_FLOAT_EQ(x, lefts[0]);
 }
 
+// Figures so wide that the text columns are left little room, with a short
+// company name beside long staff group and employment type labels: every
+// text still lies on its page (at a smaller size, or landscape).
+TEST(summary, wideFiguresKeepEveryTextOnThePage) {
+  for (const std::string& company : {std::string("K"), std::string(300, 'W')}) {
+    SCOPED_TRACE(company.size());
+    earningssummary s;
+    s.azon = azon;
+    s.nev = "Kovács Anna";
+    s.found = true;
+    for (int year : {1998, 1999}) {
+      summaryentry e;
+      e.year = year;
+      e.companyname = company;
+      e.allomanycsoport = std::string(60, 'A');
+      e.jogvnev2 = std::string(60, 'T');
+      e.bdatum = "1998.01.01";
+      for (auto& v : e.items) v = 9.9e10;
+      s.entries.push_back(e);
+      s.years.push_back({year, 1, {e.items, e.items}});
+    }
+    s.total = {s.entries[0].items, s.entries[0].items};
+    std::unique_ptr<tpdflist> d = layoutsummary(s, {std::string(200, 'N'), std::string(100, 'P')});
+    for (const pdfpage& p : d->pages()) {
+      float width = p.orientation == 1 ? 297 : 210, height = p.orientation == 1 ? 210 : 297;
+      for (const drawop& op : p.ops)
+        if (auto t = std::get_if<textrun>(&op)) {
+          float right = t->x + d->measure(t->text, t->font, t->size).width;
+          EXPECT_TRUE(t->x >= 0 && right <= width + 0.01f && t->y >= 0 && t->y <= height)
+              << t->text << " " << t->x << ".." << right << " of " << width;
+        }
+    }
+  }
+}
+
 // The issuer's block from the settings file, or from the options, which win.
 TEST(summary, issuerBlockFromTheSettingsFileAndTheOptions) {
   archive a;

@@ -213,8 +213,8 @@ class summarydocument {
     // The company and the staff group give way: they wrap within their
     // columns, down to these widths.
     float companymin = std::max(width(grandtotallabel, bold), 28.0f), groupmin = 18;
-    company = std::max(company, widest(cols_[1].header, 0));
-    group = std::max(group, widest(cols_[4].header, 0));
+    company = std::max({company, widest(cols_[1].header, 0), companymin});
+    group = std::max({group, widest(cols_[4].header, 0), groupmin});
     float fixed = gap_ * static_cast<float>(cols_.size() - 1);
     for (const pdfcolumn& c : cols_) fixed += c.width;
     float room = w.usablewidth - fixed;
@@ -226,7 +226,6 @@ class summarydocument {
     // What is left goes to both up to their widest texts, the company first.
     cols_[4].width = std::min(group, std::max(groupmin, room - company));
     cols_[1].width = std::min(company, room - cols_[4].width);
-    cols_[1].width = std::max(cols_[1].width, companymin);
     return true;
   }
 
