@@ -2,6 +2,7 @@
 
 #include "archive/cp852.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "archive/readers.h"
 
 namespace dosber {
@@ -29,7 +30,7 @@ void readcompanyparameters(archivestate& state, const std::string& companyfolder
   state.companytaxnumber.clear();
   auto real = resolvepath(joinpath(companyfolder, "mber.par"));
   if (!real) return;
-  std::ifstream in(*real, std::ios::binary);
+  std::ifstream in(fspath(*real), std::ios::binary);
   if (!in) return;
   std::string line;
   for (int i = 1; i <= 4; ++i)

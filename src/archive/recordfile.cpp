@@ -1,9 +1,5 @@
 #include "archive/recordfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,34 +17,23 @@ bool recordfile::open(std::string_view path, size_t recordsize) {
   close();
   auto real = resolvepath(path);
   if (!real || recordsize == 0) return false;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
+  if (!file_.open(*real)) return false;
   path_ = *real;
   recordsize_ = recordsize;
-  count_ = static_cast<size_t>(st.st_size) / recordsize;
+  count_ = static_cast<size_t>(file_.size() / recordsize);
   return true;
 }
 
 void recordfile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.close();
   count_ = 0;
 }
 
 void recordfile::readexact(unsigned char* into, size_t bytes, size_t offset) const {
   size_t done = 0;
   while (done < bytes) {
-    ssize_t n = ::pread(fd_, into + done, bytes - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw unreadablefile(std::strerror(errno), path_);
-    }
+    long long n = file_.readat(into + done, bytes - done, offset + done);
+    if (n < 0) throw unreadablefile(std::strerror(errno), path_);
     if (n == 0) throw readpastend(path_);
     done += static_cast<size_t>(n);
   }
@@ -68,16 +53,9 @@ size_t recordfile::readblock(size_t first, size_t last, block& b) const {
   size_t bytes = n * recordsize_, offset = first * recordsize_;
   // A block that lies wholly in a hole of a sparse file reads as zero bytes
   // without being copied from the kernel.
-  off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
-  bool hole = data >= 0 && static_cast<size_t>(data) >= offset + bytes;
-  if (data < 0 && errno == ENXIO) {
-    // No data after the offset: a trailing hole, or a file that has shrunk.
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || static_cast<size_t>(st.st_size) < offset + bytes)
-      throw readpastend(path_);
-    hole = true;
-  }
-  if (hole) {
+  auto span = file_.spanof(offset, bytes);
+  if (span == readonlyfile::span::pastend) throw readpastend(path_);
+  if (span == readonlyfile::span::hole) {
     if (!b.zero || b.bytes.size() < bytes) {
       b.bytes.assign(bytes, 0);
       b.zero = true;

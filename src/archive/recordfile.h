@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/platform.h"
 
 namespace dosber {
 
@@ -26,7 +27,7 @@ class recordfile {
   // reading. False when it cannot be opened: the file counts as absent.
   bool open(std::string_view path, size_t recordsize);
   void close();
-  bool isopen() const { return fd_ >= 0; }
+  bool isopen() const { return file_.isopen(); }
   const std::string& path() const { return path_; }
 
   // Whole records in the file, record 0 included.
@@ -74,7 +75,7 @@ class recordfile {
   size_t readblock(size_t first, size_t last, block& b) const;
   void readexact(unsigned char* into, size_t bytes, size_t offset) const;
 
-  int fd_ = -1;
+  readonlyfile file_;
   size_t recordsize_ = 0;
   size_t count_ = 0;
   std::string path_;

@@ -1,9 +1,5 @@
 #include "base/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +10,7 @@
 
 #include "base/errors.h"
 #include "base/paths.h"
+#include "base/platform.h"
 
 namespace dosber {
 namespace {
@@ -56,7 +53,9 @@ writefault& fault() {
 std::string systemreason(int err) {
   switch (err) {
     case ENOSPC: return "betelt a lemez";
+#ifdef EDQUOT
     case EDQUOT: return "elfogyott a lemezkvóta";
+#endif
     case EACCES:
     case EPERM: return "nincs hozzá jogosultság";
     case EROFS: return "a lemez csak olvasható";
@@ -69,34 +68,21 @@ std::string systemreason(int err) {
 }
 
 void savefile(const std::string& path, std::string_view bytes) {
-  std::string folder = parentpath(path);
-  std::string tmpl = joinpath(folder.empty() ? "." : folder, "." + lastcomponent(path) + ".XXXXXX");
-  std::string name = tmpl;
-  int fd = ::mkstemp(name.data());
-  auto fail = [&](const char* what) {
-    int err = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(name.c_str());
+  replacingfile file(path);
+  auto fail = [&](const char* what, int err) {
     throw failure(std::string(what) + " (" + systemreason(err) + ")", path);
   };
-  if (fd < 0) throw failure("A fájl nem hozható létre (" + systemreason(errno) + ")", path);
+  if (!file.created()) fail("A fájl nem hozható létre", file.error());
   size_t done = 0;
   while (done < bytes.size()) {
     size_t allowed = fault().allow(bytes.size() - done);
-    ssize_t n = allowed ? ::write(fd, bytes.data() + done, allowed) : -1;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("A fájl nem írható");
-    }
+    if (!allowed) fail("A fájl nem írható", errno);
+    long long n = file.write(bytes.data() + done, allowed);
+    if (n < 0) fail("A fájl nem írható", file.error());
     done += static_cast<size_t>(n);
   }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) fail("A fájl nem írható");
-  if (::close(fd) != 0) {
-    fd = -1;
-    fail("A fájl nem írható");
-  }
-  fd = -1;
-  if (::rename(name.c_str(), path.c_str()) != 0) fail("A fájl nem cserélhető le");
+  if (!file.finish()) fail("A fájl nem írható", file.error());
+  if (!file.replace()) fail("A fájl nem cserélhető le", file.error());
 }
 
 bool ensurefolder(const std::string& filename) {
@@ -105,15 +91,16 @@ bool ensurefolder(const std::string& filename) {
   if (target.empty()) return true;
   auto exists = [](const std::string& p) {
     std::error_code ec;
-    return fs::is_directory(fs::path(p), ec);
+    return fs::is_directory(fspath(p), ec);
   };
   if (exists(target)) return true;
   std::string current = target;
   while (!exists(current)) {
-    if (::mkdir(current.c_str(), 0777) == 0) {
+    int err = makefolder(current);
+    if (err == 0) {
       if (current == target) return true;
       current = target;
-    } else if (errno == EEXIST) {
+    } else if (err == EEXIST) {
       return false;  // a file stands where a folder should be
     } else {
       std::string parent = parentpath(current);

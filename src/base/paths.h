@@ -15,6 +15,8 @@ inline constexpr char pathsep = '\\';
 #else
 inline constexpr char pathsep = '/';
 #endif
+// Windows takes "/" between components too.
+inline constexpr bool isseparator(char c) { return c == pathsep || c == '/'; }
 
 std::string joinpath(std::string_view folder, std::string_view name);
 // The path without its last component (and without a trailing separator).

@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/text.h"
 
 namespace dosber {
@@ -55,7 +56,7 @@ std::string ending(std::string_view line) {
 
 void inifile::load(const std::string& path) {
   lines_.clear();
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fspath(path), std::ios::binary);
   if (!in) return;
   // One byte more than a settings file may hold: a larger file, or one that
   // is not text at all, is no settings file and reads as empty (it is not
@@ -142,10 +143,10 @@ std::string rootfolder() {
 #ifdef _WIN32
   return "c:\\Kalibra Bt";
 #else
-  if (const char* r = std::getenv("DOSBER_ROOT"); r && *r) return r;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return joinpath(x, "Kalibra Bt");
-  const char* home = std::getenv("HOME");
-  return joinpath(joinpath(home && *home ? home : ".", ".local/share"), "Kalibra Bt");
+  if (std::string r = environment("DOSBER_ROOT"); !r.empty()) return r;
+  if (std::string x = environment("XDG_DATA_HOME"); !x.empty()) return joinpath(x, "Kalibra Bt");
+  std::string home = environment("HOME");
+  return joinpath(joinpath(home.empty() ? "." : home, ".local/share"), "Kalibra Bt");
 #endif
 }
 

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
-#include <unistd.h>
 
 #include <iostream>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "base/format.h"
 #include "base/memory.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "base/version.h"
@@ -130,8 +130,8 @@ bool outputfolder(const std::string& folder) {
     toerr("A kimeneti könyvtár nem hozható létre: " + folder);
     return false;
   }
-  if (::access(folder.c_str(), W_OK) != 0) {
-    toerr("A kimeneti könyvtárba nem lehet írni (" + systemreason(errno) + "): " + folder);
+  if (int err = writableerror(folder)) {
+    toerr("A kimeneti könyvtárba nem lehet írni (" + systemreason(err) + "): " + folder);
     return false;
   }
   return true;
@@ -139,7 +139,7 @@ bool outputfolder(const std::string& folder) {
 
 // "N kártya kész, M hiba": on a terminal, and wherever something failed.
 void bulksummary(progressmeter& meter, int done, int failed) {
-  if (failed || isatty(STDERR_FILENO) == 1)
+  if (failed || isterminal(stdstream::err))
     meter.message(std::to_string(done) + " kártya kész, " + std::to_string(failed) + " hiba");
 }
 
@@ -252,7 +252,10 @@ int summary(const std::string& datafolder, const std::string& azon, bool json, c
 
 int main(int argc, char** argv) {
   usehugepageheap();
+  preparestdio();
   CLI::App app{"dosber-cli: 1992-2005 közti bérek lekérdezése (DOS)"};
+  // Options begin with "-" everywhere; "/" begins a path.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.set_version_flag("--version", versionline, "Print the version and exit");
 
@@ -311,7 +314,10 @@ int main(int argc, char** argv) {
   auto* placeopt = summarycmd->add_option("--place", issuerplace, "The place of issue in the closing block");
 
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = arguments(argc, argv);
+    std::vector<const char*> argp;
+    for (const auto& a : args) argp.push_back(a.c_str());
+    app.parse(static_cast<int>(argp.size()), argp.data());
   } catch (const CLI::ParseError& e) {
     int code = app.exit(e);
     return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);

@@ -1,12 +1,12 @@
 #pragma once
 // The progress of a long command on standard error, one line rewritten in
 // place, when standard error is a terminal; nothing otherwise.
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "base/platform.h"
 
 namespace dosber {
 
@@ -28,7 +28,7 @@ inline std::string progressline(int done, int total, double seconds) {
 
 class progressmeter {
  public:
-  explicit progressmeter(int total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  explicit progressmeter(int total) : total_(total), shown_(isterminal(stdstream::err)) {}
   ~progressmeter() {
     if (shown_ && drawn_) std::fputs("\n", stderr);
   }

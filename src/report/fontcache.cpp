@@ -6,12 +6,16 @@
 #include FT_FREETYPE_H
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/text.h"
 
 namespace dosber {
@@ -24,6 +28,30 @@ constexpr const char* fontbases[ftip_end + 1] = {
     "dejavusanscondensed", "dejavusanscondensed-bold", "dejavusanscondensed-oblique", ""};
 
 int facetype(int type) { return type <= ftip_begin || type >= ftip_end ? int(ftip_dscn) : type; }
+
+// A FreeType face made from the font file's bytes, read through the
+// platform (the file's name in UTF-8 on every system), with those bytes.
+struct loadedface {
+  FT_Face face = nullptr;
+  std::vector<unsigned char> bytes;
+  ~loadedface() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+loadedface* loadface(FT_Library library, const std::string& path) {
+  std::ifstream in(fspath(path), std::ios::binary);
+  if (!in) return nullptr;
+  auto* f = new loadedface;
+  f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (f->bytes.empty() ||
+      FT_New_Memory_Face(library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face) != 0) {
+    f->face = nullptr;
+    delete f;
+    return nullptr;
+  }
+  return f;
+}
 
 // One FreeType face per font type for the whole run: cairo keeps its own
 // references to the faces, so they must outlive every document. Documents
@@ -49,13 +77,12 @@ struct cache {
     std::string file = joinpath(fontfolder(), std::string(fontbases[type]) + ".ttf");
     if (face[type] && path[type] == file) return face[type];
     auto real = resolvepath(file);
-    FT_Face ft = nullptr;
-    if (!real || FT_New_Face(library, real->c_str(), 0, &ft) != 0)
-      throw failure("A betűkészlet nem található: " + file);
+    loadedface* ft = real ? loadface(library, *real) : nullptr;
+    if (!ft) throw failure("A betűkészlet nem található: " + file);
     static const cairo_user_data_key_t key{};
-    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft->face, 0);
     // The FreeType face lives as long as cairo's face.
-    cairo_font_face_set_user_data(cf, &key, ft, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+    cairo_font_face_set_user_data(cf, &key, ft, [](void* f) { delete static_cast<loadedface*>(f); });
     for (auto it = scaled.begin(); it != scaled.end();) {
       if (it->first.first == type) {
         cairo_scaled_font_destroy(it->second);
@@ -102,7 +129,7 @@ std::string fontfolderof(std::string_view programfolder) {
 
 std::string fontfolder() {
   // DOSBER_FONTS names another font folder (tests of a missing font file).
-  if (const char* f = std::getenv("DOSBER_FONTS"); f && *f) return f;
+  if (std::string f = environment("DOSBER_FONTS"); !f.empty()) return f;
   // Asked for every text measured: the folder is looked for once.
   static const std::string folder = fontfolderof(programfolder());
   return folder;

@@ -1,7 +1,5 @@
 #include "report/pdflist.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/text.h"
 
 namespace dosber {
@@ -355,11 +354,11 @@ void tpdflist::savetofile(const std::string& name) {
     return;
   }
   std::error_code ec;
-  if (fs::exists(fs::path(name), ec)) {
+  if (fs::exists(fspath(name), ec)) {
     // The file is replaced by a rename in its folder: it must be a file and
     // the folder writable.
     std::string folder = parentpath(name);
-    bool replaceable = fs::is_regular_file(fs::path(name), ec) && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    bool replaceable = fs::is_regular_file(fspath(name), ec) && writableerror(folder) == 0;
     if (!replaceable) {
       message("A fájlt (" + name + ")használják!");
       return;
@@ -410,7 +409,7 @@ void tpdflist::appendpages(const tpdflist& other) {
 bool tpdflist::showfile(bool usedefaultviewer) {
   if (!saved) return false;
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(filename), ec)) {
+  if (!std::filesystem::exists(fspath(filename), ec)) {
     message("Fájl: " + filename + "\nNem létezik!");
     return false;
   }

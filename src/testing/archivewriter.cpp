@@ -9,6 +9,7 @@
 
 #include "archive/cp852.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/text.h"
 
 namespace dosber::testing {
@@ -93,8 +94,8 @@ record& record::real(int offset, double v) {
 }
 
 void writebytes(const std::string& path, const bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::filesystem::create_directories(fspath(path).parent_path());
+  std::ofstream out(fspath(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
@@ -110,8 +111,8 @@ void writelist(const std::string& path, size_t recordsize, const std::vector<rec
 }
 
 listwriter::listwriter(const std::string& path, size_t recordsize) : path_(path), recordsize_(recordsize) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  file_ = std::fopen(path.c_str(), "wb");
+  std::filesystem::create_directories(fspath(path).parent_path());
+  file_ = openfile(path, "wb");
   if (!file_) throw std::runtime_error("cannot write " + path);
   buffer_.assign(recordsize, 'H');
 }

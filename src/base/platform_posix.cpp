@@ -1,0 +1,187 @@
+// The platform on POSIX systems (Linux and the like).
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+#include "base/memory.h"
+#include "base/paths.h"
+#include "base/platform.h"
+
+namespace dosber {
+
+std::filesystem::path fspath(std::string_view utf8) { return std::filesystem::path(std::string(utf8)); }
+
+std::string utf8path(const std::filesystem::path& path) { return path.string(); }
+
+std::string programfile() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+std::string executablename(std::string_view name) { return std::string(name); }
+
+std::string environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+bool readonlyfile::open(const std::string& path) {
+  close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+void readonlyfile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+bool readonlyfile::isopen() const { return fd_ >= 0; }
+
+uint64_t readonlyfile::currentsize() const {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+long long readonlyfile::readat(void* into, size_t n, uint64_t offset) const {
+  for (;;) {
+    ssize_t got = ::pread(fd_, into, n, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+readonlyfile::span readonlyfile::spanof(uint64_t offset, uint64_t length) const {
+  off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return static_cast<uint64_t>(data) >= offset + length ? span::hole : span::data;
+  if (errno == ENXIO) {
+    // No data after the offset: a trailing hole, or a file that has shrunk.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < offset + length) return span::pastend;
+    return span::hole;
+  }
+  return span::data;
+}
+
+std::FILE* openfile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+replacingfile::replacingfile(const std::string& target) : target_(target) {
+  std::string folder = parentpath(target);
+  temporary_ = joinpath(folder.empty() ? "." : folder, "." + lastcomponent(target) + ".XXXXXX");
+  fd_ = ::mkstemp(temporary_.data());
+  made_ = fd_ >= 0;
+  if (!made_) error_ = errno;
+}
+
+replacingfile::~replacingfile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (made_ && !replaced_) ::unlink(temporary_.c_str());
+}
+
+bool replacingfile::created() const { return made_; }
+
+long long replacingfile::write(const char* data, size_t n) {
+  for (;;) {
+    ssize_t done = ::write(fd_, data, n);
+    if (done >= 0) return done;
+    if (errno != EINTR) {
+      error_ = errno;
+      return -1;
+    }
+  }
+}
+
+bool replacingfile::finish() {
+  if (::fchmod(fd_, 0644) != 0 || ::fsync(fd_) != 0) {
+    error_ = errno;
+    return false;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+bool replacingfile::replace() {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
+    return false;
+  }
+  replaced_ = true;
+  return true;
+}
+
+int makefolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int writableerror(const std::string& folder) {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+// --- the process and its user ---------------------------------------------------------------
+
+bool isterminal(stdstream s) { return ::isatty(s == stdstream::out ? STDOUT_FILENO : STDERR_FILENO) == 1; }
+
+void preparestdio() {}
+
+std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+std::string username() {
+  std::vector<char> buffer(16384);
+  struct passwd pw, *found = nullptr;
+  if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  std::string name = environment("USER");
+  return name.empty() ? environment("LOGNAME") : name;
+}
+
+std::string hostname() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+void usehugepageheap() {
+#if defined(__linux__) && defined(__GLIBC__)
+  constexpr size_t huge = size_t(2) << 20;
+  // Blocks up to 32 MiB from the heap, the heap grown 192 MiB at a time (only
+  // what is touched becomes memory) and never trimmed.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 192 << 20);
+  auto* before = static_cast<char*>(sbrk(0));
+  void* volatile grow = std::malloc(1 << 20);
+  std::free(grow);
+  auto* after = static_cast<char*>(sbrk(0));
+  auto start = (reinterpret_cast<uintptr_t>(before) + huge - 1) & ~uintptr_t(huge - 1);
+  // Under a sanitizer's allocator the heap does not move: nothing to mark.
+  if (after != reinterpret_cast<char*>(-1) && reinterpret_cast<char*>(start) < after)
+    madvise(reinterpret_cast<void*>(start), static_cast<size_t>(after - reinterpret_cast<char*>(start)), MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace dosber
+#endif
