@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -127,5 +128,14 @@ std::vector<std::string> arguments(int argc, char** argv);
 // the system does not tell.
 std::string username();
 std::string hostname();
+
+// --- time ---------------------------------------------------------------------------------
+
+// A moment in local time, and how far that is ahead of UTC, in minutes.
+struct localmoment {
+  std::tm time;
+  long utcoffset;
+};
+localmoment localtimeof(std::time_t when);
 
 }  // namespace dosber

@@ -164,6 +164,13 @@ std::string hostname() {
   return name;
 }
 
+localmoment localtimeof(std::time_t when) {
+  localmoment m{};
+  localtime_r(&when, &m.time);
+  m.utcoffset = m.time.tm_gmtoff / 60;
+  return m;
+}
+
 void usehugepageheap() {
 #if defined(__linux__) && defined(__GLIBC__)
   constexpr size_t huge = size_t(2) << 20;

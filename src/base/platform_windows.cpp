@@ -284,6 +284,15 @@ std::string hostname() {
   return {};
 }
 
+localmoment localtimeof(std::time_t when) {
+  localmoment m{};
+  localtime_s(&m.time, &when);
+  // The local time read as if it were UTC, less the moment itself.
+  std::tm copy = m.time;
+  m.utcoffset = static_cast<long>((_mkgmtime(&copy) - when) / 60);
+  return m;
+}
+
 void usehugepageheap() {}
 
 }  // namespace dosber

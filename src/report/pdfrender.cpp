@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "base/platform.h"
 #include "base/text.h"
 #include "report/fontcache.h"
 #include "report/pagemodel.h"
@@ -52,11 +53,10 @@ void drawpage(cairo_t* cr, const pdfpage& p) {
 // A moment in the PDF date form, local time with its offset from UTC:
 // "D:20261213141516+01'00'".
 std::string pdfdate(std::time_t when) {
-  std::tm tm{};
-  localtime_r(&when, &tm);
+  localmoment local = localtimeof(when);
   char date[32];
-  std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &tm);
-  long offset = tm.tm_gmtoff / 60;
+  std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &local.time);
+  long offset = local.utcoffset;
   char zone[32];
   if (offset == 0)
     std::snprintf(zone, sizeof zone, "Z");
