@@ -58,7 +58,10 @@ TEST(search, personInSeveralYearsAndCompanies) {
                                                 "2001 Gamma Kiss Anna 2001.03.01", "2001 Gamma Kiss Anna 2001.01.01"}));
   ASSERT_EQ(r.skipped.size(), 1u);
   EXPECT_EQ(r.skipped[0].folder, "ber03/Delta");
-  EXPECT_EQ(r.skipped[0].message, "Read past end of file");
+  // The failure as the window and the command line show it: a Hungarian
+  // sentence, the file, the original text.
+  EXPECT_EQ(r.skipped[0].message, "A fájl rövidebb a vártnál: " + joinpath(a.t.path(), "ber03/Delta/dt.dat") +
+                                      " (Read past end of file)");
   const auto& first = r.employments[0];
   EXPECT_EQ(first.companyname, "Kalibra Bt.");
   EXPECT_EQ(first.szulido, "1956.07.23");

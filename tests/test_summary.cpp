@@ -204,7 +204,8 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
   EXPECT_NE(s.skipped[0].message.find("'1x3' is not a valid integer value"), std::string::npos);
   EXPECT_NE(s.skipped[0].message.find("karton.dat"), std::string::npos);
   EXPECT_EQ(s.skipped[1].folder, joinpath("ber99", "rossz"));
-  EXPECT_EQ(s.skipped[1].message, "Read past end of file");
+  std::string shortfile = "A fájl rövidebb a vártnál: " + joinpath(broken, "dt.dat") + " (Read past end of file)";
+  EXPECT_EQ(s.skipped[1].message, shortfile);
 
   // The command line lists them after the table, and in the JSON.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
@@ -224,7 +225,7 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
   ASSERT_GE(last.size(), 4u);
   EXPECT_EQ(last[last.size() - 4], "Kihagyott könyvtárak:");
   EXPECT_EQ(last[last.size() - 3].rfind("ber03/kartonhiba: Hibás szám az archívumban: ", 0), 0u);
-  EXPECT_EQ(last[last.size() - 2], "ber99/rossz: Read past end of file");
+  EXPECT_EQ(last[last.size() - 2], "ber99/rossz: " + shortfile);
 }
 
 TEST(summary, progressRunsToTheEndAndCancelStops) {

@@ -14,6 +14,7 @@
 #include "archive/recordfile.h"
 #include "archive/yearlayouts.h"
 #include "base/collator.h"
+#include "base/errors.h"
 #include "base/paths.h"
 #include "base/text.h"
 
@@ -138,7 +139,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
       if (!year) continue;
       for (const std::string& cf : companyfolders(path)) jobs.push_back({yf, cf, year->yeartext, year, {}});
     } catch (const std::exception& e) {
-      result.skipped.push_back({yf, e.what()});
+      result.skipped.push_back({yf, describe(e)});
     }
   }
 
@@ -155,7 +156,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
       try {
         searchcompany(datafolder, jobs[i], query, fold, foldedname, found);
       } catch (const std::exception& e) {
-        error = e.what();
+        error = describe(e);
         found.clear();
       }
       std::lock_guard<std::mutex> guard(lock);
