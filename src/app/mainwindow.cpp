@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -122,8 +123,10 @@ void TForm1::buildlayout() {
   DBGrid1->setTabKeyNavigation(false);
   DBGrid1->setShowGrid(true);
   DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  // Room the window grows by goes to the last column rather than staying blank.
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  // The columns share the grid's width (spreadcolumns); a name that does not
+  // fit is shortened, whole in its tooltip.
+  DBGrid1->setItemDelegate(new elidedcells(DBGrid1));
+  DBGrid1->setAccessibleName("Jogviszonyok");
   DBGrid1->verticalHeader()->setDefaultSectionSize(px(24));
   DBGrid1->verticalHeader()->setFixedWidth(px(14));
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -138,13 +141,21 @@ void TForm1::buildlayout() {
   Panel1->setGeometry(box(688, 88, 528, 579));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(px(4));
+  Panel1->setAccessibleName("A kijelölt jogviszony adatai");
+  // A screen reader reads each value with its caption ("Anyja neve: Juhász
+  // Ildikó", showcurrent); the caption is the value's label.
+  auto addvalue = [this](QLabel* caption, QLabel* value, const std::string& field, const QString& description) {
+    value->setObjectName(q("value_" + field));
+    value->setAccessibleDescription(description);
+    caption->setBuddy(value);
+    details_.push_back({field, caption->text(), value});
+  };
   for (const auto& r : detailrows) {
     auto* caption = new QLabel(r.caption, Panel1);
     caption->setGeometry(box(24, r.captiontop, 120, 20));
     auto* value = new QLabel(Panel1);
-    value->setObjectName(QString("value_") + r.field);
     value->setGeometry(box(160, r.valuetop, 360, 20));
-    details_.push_back({r.field, value});
+    addvalue(caption, value, r.field, r.caption);
   }
   Panel2 = new QFrame(Panel1);
   Panel2->setObjectName("Panel2");
@@ -159,11 +170,9 @@ void TForm1::buildlayout() {
     auto* caption = new QLabel(months[m], Panel1);
     caption->setGeometry(box(right ? 296 : 24, top, 120, 20));
     auto* value = new QLabel(Panel1);
-    std::string field = "eho" + std::to_string(m + 1);
-    value->setObjectName(q("value_" + field));
     value->setGeometry(box(right ? 432 : 160, top, 80, 20));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    details_.push_back({field, value});
+    addvalue(caption, value, "eho" + std::to_string(m + 1), QString("EHO, ") + months[m]);
   }
 
   Label1 = new QLabel("Keresés (minta)", client);
@@ -171,6 +180,8 @@ void TForm1::buildlayout() {
   Edit1 = new QLineEdit(client);
   Edit1->setObjectName("Edit1");
   Edit1->setGeometry(box(152, 600, 296, 28));
+  Edit1->setAccessibleName("Keresés (minta)");
+  Label1->setBuddy(Edit1);
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
 
   Button1 = new QPushButton("&Karton", client);  // Alt+K
@@ -185,6 +196,17 @@ void TForm1::buildlayout() {
   TrackBar1->setValue(0);
   TrackBar1->setFocusPolicy(Qt::NoFocus);
   TrackBar1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  TrackBar1->setAccessibleName("Folyamat");
+  // The lists' names. Where a screen reader takes a list's name from its
+  // text (AT-SPI), it reads the label tied to it: an unseen one, as the
+  // layout gives the lists no caption.
+  for (auto [list, caption] : {std::pair{ComboBox1, "Év"}, std::pair{ComboBox2, "Cég"}}) {
+    list->setAccessibleName(caption);
+    list->lineEdit()->setAccessibleName(caption);
+    auto* label = new QLabel(caption, client);
+    label->setBuddy(list);
+    label->hide();
+  }
 
   SearchButton = new QPushButton("Keresés…", client);
   SearchButton->setObjectName("SearchButton");
@@ -209,13 +231,16 @@ void TForm1::buildlayout() {
   connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { gridmenu(at); });
 
   // Both share the line: where they do not fit side by side, the loaded
-  // company is shortened at its end and the file in its middle, so that the
-  // file's name stays in sight. (A stretch factor would make the first give
-  // up everything down to its minimum before the other gives up anything.)
-  StatusInfo = new statuslabel(Qt::ElideRight, this);
+  // company gives way at its end (the row count before it stays) and the
+  // file in its folder, so that the file's name stays in sight. (A stretch
+  // factor would make the first give up everything down to its minimum
+  // before the other gives up anything.)
+  StatusInfo = new statuslabel(statuslabel::giveway::end, this);
   StatusInfo->setObjectName("StatusInfo");
-  StatusCard = new statuslabel(Qt::ElideMiddle, this);
+  StatusInfo->setAccessibleDescription("Állapotsor");
+  StatusCard = new statuslabel(statuslabel::giveway::folder, this);
   StatusCard->setObjectName("StatusCard");
+  StatusCard->setAccessibleDescription("Az utoljára írt fájl");
   StatusCard->setTextInteractionFlags(Qt::TextSelectableByMouse);
   StatusCard->setContentsMargins(px(16), 0, 0, 0);  // apart from the loaded company on a full line
   statusBar()->addWidget(StatusInfo);
@@ -244,6 +269,11 @@ void TForm1::buildlayout() {
     x += b->width() + px(8);
   }
   placecontrols();
+  // The menus' keys work from every widget of the window: an edit box would
+  // take Ctrl+E (end of line) and others for itself.
+  for (QWidget* w : client->findChildren<QWidget*>())
+    if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+  fitcolumns();
 
   adjustSize();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -256,12 +286,12 @@ void TForm1::buildlayout() {
   }
 }
 
-bool TForm1::guarded(const std::function<void()>& f) {
+bool TForm1::guarded(const std::function<void()>& f, QWidget* parent) {
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    desk_.error(this, QString::fromStdString(describe(e)));
+    desk_.error(parent ? parent : this, QString::fromStdString(describe(e)));
     return false;
   }
 }
@@ -270,10 +300,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
   programfolder_ = programfolder();
   settings st = readsettings(settingspath(), programfolder_);
   CheckBox1->setChecked(st.defaultreader);
-  if (!arguments.isEmpty() && !arguments.first().isEmpty())
-    datafolder_ = s(arguments.first());
-  else
-    datafolder_ = parentpath(programfolder_);
+  datafolder_ = startfolder(arguments.isEmpty() ? std::string() : s(arguments.first()), programfolder_, st.storedfolder);
   savefolder_ = st.savefolder;
   PreviewAction->setChecked(st.preview);
   fillyears();
@@ -286,7 +313,7 @@ void TForm1::fillyears() {
   for (const auto& name : years) ComboBox1->addItem(q(name));
   ComboBox1->insertItem(0, "Válassza ki az évet!");
   ComboBox1->setCurrentIndex(0);
-  note_ = years.empty() ? note::noyears : note::none;
+  note_ = !isfolder(datafolder_) ? note::nofolder : years.empty() ? note::noyears : note::none;
   notefolder_ = datafolder_;
   updatestatus();
 }
@@ -302,7 +329,7 @@ void TForm1::ComboBox1Change() {
     ComboBox2->insertItem(0, "Válassza ki a céget!");
     ComboBox2->setCurrentIndex(0);
   });
-  note_ = note::yearchosen;
+  note_ = ComboBox2->count() > 1 ? note::yearchosen : note::nocompanies;
   notefolder_ = s(ComboBox1->currentText());
   updatestatus();
 }
@@ -338,12 +365,26 @@ void TForm1::fitcolumns() {
   // As resizeColumnsToContents, which measures every row: the header and the
   // rows whose texts are estimated widest, measured by the grid itself.
   QFontMetrics metrics(DBGrid1->font());
+  gridwidths_.clear();
   for (int c = 0; c < model_->columnCount(); ++c) {
     int width = DBGrid1->horizontalHeader()->sectionSizeHint(c);
     for (int row : model_->widestrows(c, metrics, 16))
       width = std::max(width, DBGrid1->sizeHintForIndex(model_->index(row, c)).width() + (DBGrid1->showGrid() ? 1 : 0));
-    DBGrid1->setColumnWidth(c, width);
+    gridwidths_.push_back(width);
   }
+  spreadcolumns();
+}
+
+void TForm1::spreadcolumns() {
+  if (gridwidths_.size() != 6) return;
+  // The name gives way first, keeping a dozen letters; then the two labels
+  // of the staff group and employment type, down to a few letters; then the
+  // name again. Dates are never shortened.
+  int letter = QFontMetrics(DBGrid1->font()).averageCharWidth();
+  int room = columnroom(DBGrid1, model_->rowCount(), DBGrid1->verticalHeader()->defaultSectionSize());
+  std::vector<int> widths = sharewidths(gridwidths_, room, 0,
+                                        {{0, 12 * letter}, {2, 7 * letter}, {3, 7 * letter}, {0, 5 * letter}});
+  for (int c = 0; c < 6; ++c) DBGrid1->setColumnWidth(c, widths[c]);
 }
 
 void TForm1::Edit1Change() {
@@ -355,6 +396,7 @@ void TForm1::Edit1Change() {
     if (!text.empty()) filterbyname(employees_, trimcontrol(text));
   });
   model_->resume();
+  spreadcolumns();  // the rows may need the scroll bar now, or no more
   if (!employees_.empty()) selectrow(0);
   showcurrent();
   updatestatus();
@@ -370,12 +412,18 @@ void TForm1::selectrow(int position) {
 void TForm1::showcurrent() {
   long row = employees_.active() ? employees_.currentrow() : -1;
   for (auto& d : details_) {
-    if (row < 0) {
+    if (row < 0)
       d.value->clear();
-      continue;
-    }
-    d.value->setText(displaytext(employees_, static_cast<size_t>(row), employees_.fieldindex(d.field)));
+    else
+      d.value->setText(displaytext(employees_, static_cast<size_t>(row), employees_.fieldindex(d.field)));
+    d.value->setAccessibleName(d.caption + ": " + d.value->text().trimmed());
   }
+}
+
+QString TForm1::detailcaption(const QString& field) const {
+  for (const auto& d : details_)
+    if (q(d.field) == field) return d.caption;
+  return {};
 }
 
 QString TForm1::detailtext(const QString& field) const {
