@@ -192,7 +192,7 @@ std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedn
   std::string folder = savefolder_;
   if (folder.empty()) {
     folder = s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (folder.empty()) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    if (!isfolder(folder)) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
   }
   QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, filename(proposedname))), filter);
   // The window that asked stays in front, not the one the desktop puts there

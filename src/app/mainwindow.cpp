@@ -123,6 +123,9 @@ void TForm1::buildlayout() {
   DBGrid1->setTabKeyNavigation(false);
   DBGrid1->setShowGrid(true);
   DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // Titles in the grid's own weight: with whole rows selected every title
+  // would be highlighted in bold, and wider than the columns were sized for.
+  DBGrid1->horizontalHeader()->setHighlightSections(false);
   // The columns share the grid's width (spreadcolumns); a name that does not
   // fit is shortened, whole in its tooltip.
   DBGrid1->setItemDelegate(new elidedcells(DBGrid1));
@@ -365,25 +368,39 @@ void TForm1::fitcolumns() {
   // As resizeColumnsToContents, which measures every row: the header and the
   // rows whose texts are estimated widest, measured by the grid itself.
   QFontMetrics metrics(DBGrid1->font());
+  QHeaderView* header = DBGrid1->horizontalHeader();
+  int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
   gridwidths_.clear();
+  gridtitles_.clear();
+  gridtexts_.clear();
   for (int c = 0; c < model_->columnCount(); ++c) {
-    int width = DBGrid1->horizontalHeader()->sectionSizeHint(c);
+    int texts = 0;
     for (int row : model_->widestrows(c, metrics, 16))
-      width = std::max(width, DBGrid1->sizeHintForIndex(model_->index(row, c)).width() + (DBGrid1->showGrid() ? 1 : 0));
-    gridwidths_.push_back(width);
+      texts = std::max(texts, DBGrid1->sizeHintForIndex(model_->index(row, c)).width() + (DBGrid1->showGrid() ? 1 : 0));
+    // The title's text and the header's margins, without the room the
+    // header keeps for a sort mark it never shows here.
+    QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    gridtitles_.push_back(header->fontMetrics().horizontalAdvance(title) + 2 * margin + 4);
+    gridtexts_.push_back(texts);
+    gridwidths_.push_back(std::max(header->sectionSizeHint(c), texts));
   }
   spreadcolumns();
 }
 
 void TForm1::spreadcolumns() {
   if (gridwidths_.size() != 6) return;
-  // The name gives way first, keeping a dozen letters; then the two labels
-  // of the staff group and employment type, down to a few letters; then the
-  // name again. Dates are never shortened.
+  // Where the columns do not fit, the titles first give up the room they
+  // keep to spare; then the name gives way, keeping some sixteen letters (a
+  // short name whole); then the labels of the employment type and the staff
+  // group, down to their titles; then the name again. Dates and titles are
+  // never shortened.
   int letter = QFontMetrics(DBGrid1->font()).averageCharWidth();
+  auto whole = [this](int c) { return columnwidth{c, std::max(gridtitles_[c], gridtexts_[c])}; };
+  auto title = [this](int c) { return columnwidth{c, gridtitles_[c]}; };
   int room = columnroom(DBGrid1, model_->rowCount(), DBGrid1->verticalHeader()->defaultSectionSize());
-  std::vector<int> widths = sharewidths(gridwidths_, room, 0,
-                                        {{0, 12 * letter}, {2, 7 * letter}, {3, 7 * letter}, {0, 5 * letter}});
+  std::vector<int> widths = sharewidths(
+      gridwidths_, room, 0,
+      {whole(1), whole(2), whole(3), whole(4), whole(5), {0, 16 * letter}, title(3), title(2), title(0)});
   for (int c = 0; c < 6; ++c) DBGrid1->setColumnWidth(c, widths[c]);
 }
 

@@ -196,6 +196,8 @@ class TForm1 : public QMainWindow {
   std::string lastcard_;
   std::string savefolder_;
   std::vector<int> gridwidths_;  // what the grid's columns need
+  std::vector<int> gridtitles_;  // their titles without the header's spare room
+  std::vector<int> gridtexts_;   // their widest texts
 };
 
 }  // namespace dosber

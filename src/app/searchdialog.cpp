@@ -62,6 +62,7 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   results->setWordWrap(false);
   results->setItemDelegate(new elidedcells(results));
   results->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  results->horizontalHeader()->setHighlightSections(false);  // titles as wide as they were measured
   results->setAccessibleName("Találatok");
   personcards = new QPushButton("Összes karton", this);
   personcards->setObjectName("personcards");

@@ -940,8 +940,16 @@ class windowtests : public QObject {
       // "Kilépett" whole, right at the grid's edge; the dates never shortened.
       QCOMPARE(grid->columnViewportPosition(5) + grid->columnWidth(5), grid->viewport()->width());
       const std::vector<int>& fitted = w.fittedwidths();
-      for (int c : {1, 4, 5}) QCOMPARE(grid->columnWidth(c), fitted[c]);
       QVERIFY(grid->columnWidth(0) < fitted[0]);
+      // Titles and dates whole.
+      QHeaderView* header = grid->horizontalHeader();
+      int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      for (int c = 0; c < 6; ++c) {
+        QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 2 * margin <= grid->columnWidth(c), qPrintable(title));
+      }
+      for (int i = 0; i < grid->model()->rowCount(); ++i)
+        for (int c : {1, 4, 5}) QVERIFY(!elidedcells::shortened(grid, grid->model()->index(i, c)));
       // The widest name is shortened, and whole in its tooltip.
       int widest = w.fittedwidths()[0], row = -1;
       for (int i = 0; i < grid->model()->rowCount() && row < 0; ++i)
@@ -1103,13 +1111,18 @@ class windowtests : public QObject {
 
   void saveDialogsBelongToTheirWindow() {
     setenv("DOSBER_NO_VIEWER", "1", 1);
+    // The user's documents folder, as the desktop names it.
+    std::string documents = root->path() + "/Dokumentumok";
+    std::filesystem::create_directories(documents);
+    writetext(root->path() + "/config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
+    setenv("XDG_CONFIG_HOME", (root->path() + "/config").c_str(), 1);
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QString::fromStdString(documents));
     loadedwindow l(archive->path());
     tempfolder out;
     l.r.savename = QString::fromStdString(out / "egy.pdf");
-    // The first save proposes the user's documents folder.
+    // The first save proposes the documents folder.
     l.w->SaveButton->click();
-    QCOMPARE(QString::fromStdString(parentpath(s(l.r.proposals.value(0)))),
-             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(QString::fromStdString(parentpath(s(l.r.proposals.value(0)))), QString::fromStdString(documents));
     QCOMPARE(l.r.parents, QList<QWidget*>{l.w.get()});
     // From the preview: its own dialog, in the folder last used, and the
     // preview in front afterwards, whatever the desktop raised meanwhile.
@@ -1145,6 +1158,13 @@ class windowtests : public QObject {
     preview->savebutton->click();
     QCOMPARE(l.r.errors.size(), 1);
     QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(preview));
+    // Where the documents folder does not exist, the home folder.
+    std::filesystem::remove_all(documents);
+    loadedwindow fresh(archive->path());
+    fresh.w->SaveButton->click();
+    QCOMPARE(QString::fromStdString(parentpath(s(fresh.r.proposals.value(0)))),
+             QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("DOSBER_NO_VIEWER");
   }
 
