@@ -380,6 +380,7 @@ void TForm1::choosedatafolder() {
   {
     QSignalBlocker block(ComboBox2);
     ComboBox2->clear();
+    ComboBox2->setEditText("Válassza ki a céget!");
   }
   // Nothing of the previous archive stays in sight: the grid and the panel
   // are empty, as at start-up.

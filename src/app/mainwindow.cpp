@@ -437,12 +437,6 @@ void TForm1::showcurrent() {
   }
 }
 
-QString TForm1::detailcaption(const QString& field) const {
-  for (const auto& d : details_)
-    if (q(d.field) == field) return d.caption;
-  return {};
-}
-
 QString TForm1::detailtext(const QString& field) const {
   for (const auto& d : details_)
     if (q(d.field) == field) return d.value->text();

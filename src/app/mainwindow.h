@@ -128,8 +128,6 @@ class TForm1 : public QMainWindow {
   // The widths the grid's columns need for their texts (before they share
   // the grid's width).
   const std::vector<int>& fittedwidths() const { return gridwidths_; }
-  // The caption of a detail panel value.
-  QString detailcaption(const QString& field) const;
   QString lastcard() const { return QString::fromStdString(lastcard_); }
   // The program's own preview of a PDF it wrote; null when it cannot be read.
   previewwindow* showpreview(const std::string& path, const std::string& proposedname);

@@ -78,6 +78,8 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   bar->setAccessibleName("Folyamat");
   status = new QLabel(this);
   status->setAccessibleDescription("A keresés állapota");
+  // The skipped folders with their messages wrap instead of widening the dialog.
+  status->setWordWrap(true);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Minta:", this));

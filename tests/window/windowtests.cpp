@@ -688,6 +688,7 @@ class windowtests : public QObject {
     QCOMPARE(w.detailtext("anyanev"), QString());
     QCOMPARE(items(w.ComboBox1), (QStringList{"Válassza ki az évet!", "ber98"}));
     QCOMPARE(items(w.ComboBox2), QStringList{});
+    QCOMPARE(w.ComboBox2->currentText(), QString("Válassza ki a céget!"));
     QCOMPARE(w.statustext(), "Nincs betöltött cég. Adatkönyvtár: " + r.folder);
     w.Button1->click();
     QCOMPARE(r.warnings, QStringList{"Nem adta meg az adatok helyét!"});
