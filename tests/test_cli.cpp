@@ -73,6 +73,57 @@ TEST(cli, csvAndFilter) {
   EXPECT_EQ(nlohmann::json::parse(run("employees --json --filter '   ' " + folder).out).size(), 0u);
 }
 
+TEST(cli, csvCellsAreWhatASpreadsheetReads) {
+  // Every text cell is the table's text without its padding blanks, an
+  // empty date an empty cell; JSON keeps the table's values as they are.
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      char c = line[i];
+      if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') out.back() += line[i++];
+      else if (c == '"') quoted = !quoted;
+      else if (c == ';' && !quoted) out.emplace_back();
+      else out.back() += c;
+    }
+    return out;
+  };
+  int blankdates = 0, padded = 0;
+  for (const char* company : {"ber92/kalibra", "ber98/kalibra", "ber99/Epito", "ber05/kalibra"}) {
+    std::string folder = std::string(DOSBER_SAMPLE) + "/" + company;
+    result csv = run("employees --csv " + folder);
+    auto rows = nlohmann::ordered_json::parse(run("employees --json " + folder).out);
+    ASSERT_EQ(csv.status, 0);
+    std::vector<std::string> lines;
+    for (size_t at = 3; at < csv.out.size();) {
+      size_t end = csv.out.find("\r\n", at);
+      lines.push_back(csv.out.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), rows.size() + 1) << company;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      std::vector<std::string> line = cells(lines[r + 1]);
+      ASSERT_EQ(line.size(), 44u);
+      size_t f = 0;
+      for (auto& [key, value] : rows[r].items()) {
+        const std::string& cell = line[f++];
+        EXPECT_EQ(cell, dosber::trimmed(cell)) << company << " " << key;
+        if (!value.is_string()) continue;
+        std::string text = value.get<std::string>();
+        if (text == "    .  .  ") {
+          ++blankdates;
+          EXPECT_EQ(cell, "") << company << " " << key;
+        } else {
+          padded += text != dosber::trimmed(text);
+          EXPECT_EQ(cell, dosber::trimmed(text)) << company << " " << key;
+        }
+      }
+    }
+  }
+  EXPECT_GT(blankdates, 0);
+  EXPECT_GT(padded, 0);  // "órabéres  " of the wage form list
+}
+
 TEST(cli, relativeCompanyFolders) {
   // A company named from inside the archive: the year comes from the real
   // parent folder, not from "." or "..".

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolTip>
 
@@ -71,6 +72,15 @@ void TForm1::buildmenus() {
   help->addAction("Névjegy", QKeySequence(Qt::Key_F1), this, [this] { showabout(); });
 }
 
+bool TForm1::windowshortcut(const QKeyEvent* key) const {
+  QKeySequence pressed(key->keyCombination());
+  for (const QAction* a : menuBar()->findChildren<QAction*>())
+    if (a->isEnabled())
+      for (const QKeySequence& k : a->shortcuts())
+        if (k.matches(pressed) == QKeySequence::ExactMatch) return true;
+  return false;
+}
+
 void TForm1::placecontrols() {
   QWidget* client = centralWidget();
   int dx = std::max(0, client->width() - client->minimumWidth());
@@ -84,7 +94,14 @@ void TForm1::placecontrols() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == centralWidget() && e->type() == QEvent::Resize) {
+  if (e->type() == QEvent::ShortcutOverride && windowshortcut(static_cast<QKeyEvent*>(e))) {
+    // Not the widget's: the key goes to the window's menus.
+    e->ignore();
+    return true;
+  }
+  if (watched == DBGrid1 && e->type() == QEvent::Resize) {
+    spreadcolumns();
+  } else if (watched == centralWidget() && e->type() == QEvent::Resize) {
     placecontrols();
   } else if (watched == statusBar() && e->type() == QEvent::Resize) {
     // The labels' share of the line follows its width.
@@ -124,8 +141,10 @@ void TForm1::gridmenu(const QPoint& at) {
   menu.exec(DBGrid1->viewport()->mapToGlobal(at));
 }
 
-void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname) {
-  document.onmessage = [this](const std::string& m) { desk_.warning(this, q(m)); };
+void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
+                         QWidget* owner) {
+  if (!owner) owner = this;
+  document.onmessage = [this, owner](const std::string& m) { desk_.warning(owner, q(m)); };
   document.onshow = [this](const std::string& file, bool defaultviewer) {
     return desk_.openpdf(q(file), defaultviewer);
   };
@@ -137,18 +156,20 @@ void TForm1::writeoutput(tpdflist& document, const std::string& path, const std:
   // No viewer could be started: the program's own preview, and the path in
   // the status line; a message only where even the preview cannot show it.
   if (showpreview(path, proposedname)) {
-    StatusCard->setText("A PDF-olvasó nem indult el, az előnézet mutatja: " + q(path));
+    StatusCard->setparts("A PDF-olvasó nem indult el, az előnézet mutatja: ", q(path));
     return;
   }
   QString text = "A fájl elkészült, de a PDF-olvasó nem indítható el.\nA fájl: " + q(path);
-  if (desk_.offer(this, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
+  if (desk_.offer(owner, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
 }
 
 previewwindow* TForm1::showpreview(const std::string& path, const std::string& proposedname) {
   auto* preview = findChild<previewwindow*>();
   if (!preview) {
     previewwindow::owneractions actions;
-    actions.saveas = [this](const QString& file, const QString& proposed) { savecopy(s(file), s(proposed)); };
+    actions.saveas = [this](QWidget* parent, const QString& file, const QString& proposed) {
+      savecopy(s(file), s(proposed), parent);
+    };
     actions.openexternal = [this](const QString& file) {
       if (!desk_.openpdf(file, CheckBox1->isChecked()))
         desk_.warning(findChild<previewwindow*>(), "A PDF-olvasó nem indítható el.\nA fájl: " + file);
@@ -169,9 +190,18 @@ void TForm1::noteoutput(const std::string& path) {
   updatestatus();
 }
 
-std::string TForm1::choosesavepath(const std::string& proposedname, const QString& title, const QString& filter) {
-  std::string folder = savefolder_.empty() ? parentpath(cardpdfpath()) : savefolder_;
-  QString chosen = desk_.savefilename(this, title, q(joinpath(folder, filename(proposedname))), filter);
+std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
+                                   const QString& filter) {
+  std::string folder = savefolder_;
+  if (folder.empty()) {
+    folder = s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!isfolder(folder)) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+  }
+  QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, filename(proposedname))), filter);
+  // The window that asked stays in front, not the one the desktop puts there
+  // when the dialog closes.
+  parent->window()->raise();
+  parent->window()->activateWindow();
   if (chosen.isEmpty()) return {};
   // The extension of the proposed name is added when the user left it out.
   std::string extension = proposedname.substr(std::min(proposedname.size(), proposedname.rfind('.')));
@@ -179,8 +209,9 @@ std::string TForm1::choosesavepath(const std::string& proposedname, const QStrin
   return s(chosen);
 }
 
-void TForm1::savecopy(const std::string& from, const std::string& proposedname) {
-  std::string path = choosesavepath(proposedname, "Mentés", "PDF (*.pdf)");
+void TForm1::savecopy(const std::string& from, const std::string& proposedname, QWidget* parent) {
+  if (!parent) parent = this;
+  std::string path = choosesavepath(parent, proposedname, "Mentés", "PDF (*.pdf)");
   if (path.empty() || path == from) return;
   guarded([&] {
     std::ifstream in(from, std::ios::binary);
@@ -190,20 +221,52 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname) 
     savefile(path, bytes);
     savefolder_ = parentpath(path);
     noteoutput(path);
-  });
+  }, parent);
+}
+
+QString elidepath(const QFontMetrics& metrics, const QString& path, int width) {
+  if (metrics.horizontalAdvance(path) <= width) return path;
+  qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+  QString name = path.mid(cut);  // with its separator
+  int left = width - metrics.horizontalAdvance(name);
+  if (cut <= 0 || left < metrics.horizontalAdvance(QChar(0x2026))) return metrics.elidedText(path, Qt::ElideLeft, width);
+  return metrics.elidedText(path.left(cut), Qt::ElideMiddle, left) + name;
+}
+
+void statuslabel::setparts(const QString& lead, const QString& rest) {
+  lead_ = lead;
+  rest_ = rest;
+  setText(lead + rest);
+  updateGeometry();
 }
 
 QSize statuslabel::minimumSizeHint() const {
   // Where the line is too short for both texts, each keeps the whole of it
   // or half of the line, whichever is less: a long path does not squeeze
-  // the loaded company to a few letters, nor the other way round.
+  // the loaded company to a few letters, nor the other way round. The lead
+  // keeps room for itself and a "…" in any case.
   QSize size = QLabel::minimumSizeHint();
   int half = parentWidget() ? parentWidget()->width() / 2 : 0;
-  size.setWidth(std::min(size.width(), std::max(half, fontMetrics().averageCharWidth() * 12)));
+  int width = std::min(size.width(), std::max(half, fontMetrics().averageCharWidth() * 12));
+  QMargins m = contentsMargins();
+  int lead = fontMetrics().horizontalAdvance(lead_ + QChar(0x2026)) + m.left() + m.right() + 2 * margin();
+  size.setWidth(std::max(width, std::min(lead, size.width())));
   return size;
 }
 
 bool statuslabel::shortened() const { return QLabel::sizeHint().width() > width(); }
+
+QString statuslabel::shown() const {
+  if (!shortened()) return text();
+  int room = contentsRect().width() - 2 * margin();
+  QFontMetrics metrics = fontMetrics();
+  // A text set whole (setText) gives way as a whole.
+  QString lead = lead_ + rest_ == text() ? lead_ : QString();
+  QString rest = text().mid(lead.size());
+  int left = room - metrics.horizontalAdvance(lead);
+  if (left < metrics.horizontalAdvance(QChar(0x2026))) return metrics.elidedText(text(), Qt::ElideRight, room);
+  return lead + (mode_ == giveway::folder ? elidepath(metrics, rest, left) : metrics.elidedText(rest, Qt::ElideRight, left));
+}
 
 void statuslabel::paintEvent(QPaintEvent* event) {
   if (!shortened()) {
@@ -212,8 +275,7 @@ void statuslabel::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-  QString shown = fontMetrics().elidedText(text(), mode_, room.width());
-  style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+  style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown(), foregroundRole());
 }
 
 bool statuslabel::event(QEvent* event) {
@@ -229,33 +291,40 @@ bool statuslabel::event(QEvent* event) {
 }
 
 void TForm1::updatestatus() {
-  QString text;
+  QString note;
   switch (note_) {
+    case note::nofolder:
+      note = "Az adatkönyvtár nem létezik: " + q(notefolder_);
+      break;
     case note::noyears:
-      text = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_) + ". ";
+      note = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_);
       break;
     case note::yearchosen:
-      text = "Választott év: " + q(notefolder_) + " – válasszon céget. ";
+      note = "Választott év: " + q(notefolder_) + " – válasszon céget.";
+      break;
+    case note::nocompanies:
+      note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég.";
       break;
     case note::loadfailed:
-      text = "A betöltés nem sikerült: " + q(notefolder_) + ". ";
+      note = "A betöltés nem sikerült: " + q(notefolder_) + ".";
       break;
     case note::none:
       break;
   }
   if (!loaded_) {
-    text += "Nincs betöltött cég.";
+    StatusInfo->setparts({}, note.isEmpty() ? "Nincs betöltött cég. Adatkönyvtár: " + q(datafolder_) : note);
   } else {
-    text += note_ == note::none || note_ == note::loadfailed ? "Betöltve: " : "A táblázatban: ";
-    text += q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + "), ";
+    // The row count first: it stays whole where the company's name gives way.
     size_t rows = employees_.rowcount();
-    if (employees_.filtered())
-      text += QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows);
-    else
-      text += QString("%1 jogviszony").arg(rows);
+    QString count = employees_.filtered() ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
+                                          : QString("%1 jogviszony").arg(rows);
+    QString place = q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
+    StatusInfo->setparts(count + " – ", note.isEmpty() ? place : note + " A táblázatban: " + place);
   }
-  StatusInfo->setText(text);
-  StatusCard->setText(lastcard_.empty() ? QString() : "Utolsó fájl: " + q(lastcard_));
+  if (lastcard_.empty())
+    StatusCard->setparts({}, {});
+  else
+    StatusCard->setparts("Utolsó fájl: ", q(lastcard_));
 }
 
 std::string TForm1::cardfilename() const {
@@ -267,7 +336,7 @@ void TForm1::savecardas() {
     desk_.warning(this, "Nem adta meg az adatok helyét!");
     return;
   }
-  std::string path = choosesavepath(cardfilename(), "A karton mentése", "PDF (*.pdf)");
+  std::string path = choosesavepath(this, cardfilename(), "A karton mentése", "PDF (*.pdf)");
   if (path.empty()) return;
   guarded([&] {
     std::unique_ptr<tpdflist> card = layoutcurrentcard();
@@ -287,7 +356,7 @@ void TForm1::exportrows() {
     return;
   }
   std::string proposed = state_.yeartext + " " + lastcomponent(state_.companyfolder) + ".csv";
-  std::string path = choosesavepath(proposed, "Exportálás CSV fájlba", "CSV (*.csv)");
+  std::string path = choosesavepath(this, proposed, "Exportálás CSV fájlba", "CSV (*.csv)");
   if (path.empty()) return;
   guarded([&] {
     std::ostringstream out;
@@ -307,7 +376,17 @@ void TForm1::choosedatafolder() {
   {
     QSignalBlocker block(ComboBox2);
     ComboBox2->clear();
+    ComboBox2->setEditText("Válassza ki a céget!");
   }
+  // Nothing of the previous archive stays in sight: the grid and the panel
+  // are empty, as at start-up.
+  model_->suspend();
+  employees_.clear();
+  model_->resume();
+  loaded_ = false;
+  yearfolder_.clear();
+  fitcolumns();
+  showcurrent();
   fillyears();
   ComboBox1->setFocus();
 }
@@ -359,7 +438,7 @@ bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QSt
       return;
     }
     done(*r);
-  });
+  }, owner);
 }
 
 void TForm1::personcards(const std::string& azon, QWidget* parent) {
@@ -378,7 +457,7 @@ void TForm1::personcards(const std::string& azon, QWidget* parent) {
           for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
           desk_.warning(owner, text);
         }
-        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf");
+        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner);
       });
 }
 
@@ -397,7 +476,7 @@ void TForm1::personsummary(const std::string& azon, QWidget* parent) {
           for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
           desk_.warning(owner, text);
         }
-        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf");
+        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner);
       });
 }
 

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -122,8 +123,13 @@ void TForm1::buildlayout() {
   DBGrid1->setTabKeyNavigation(false);
   DBGrid1->setShowGrid(true);
   DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  // Room the window grows by goes to the last column rather than staying blank.
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  // Titles in the grid's own weight: with whole rows selected every title
+  // would be highlighted in bold, and wider than the columns were sized for.
+  DBGrid1->horizontalHeader()->setHighlightSections(false);
+  // The columns share the grid's width (spreadcolumns); a name that does not
+  // fit is shortened, whole in its tooltip.
+  DBGrid1->setItemDelegate(new elidedcells(DBGrid1));
+  DBGrid1->setAccessibleName("Jogviszonyok");
   DBGrid1->verticalHeader()->setDefaultSectionSize(px(24));
   DBGrid1->verticalHeader()->setFixedWidth(px(14));
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -138,13 +144,21 @@ void TForm1::buildlayout() {
   Panel1->setGeometry(box(688, 88, 528, 579));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(px(4));
+  Panel1->setAccessibleName("A kijelölt jogviszony adatai");
+  // A screen reader reads each value with its caption ("Anyja neve: Juhász
+  // Ildikó", showcurrent); the caption is the value's label.
+  auto addvalue = [this](QLabel* caption, QLabel* value, const std::string& field, const QString& description) {
+    value->setObjectName(q("value_" + field));
+    value->setAccessibleDescription(description);
+    caption->setBuddy(value);
+    details_.push_back({field, caption->text(), value});
+  };
   for (const auto& r : detailrows) {
     auto* caption = new QLabel(r.caption, Panel1);
     caption->setGeometry(box(24, r.captiontop, 120, 20));
     auto* value = new QLabel(Panel1);
-    value->setObjectName(QString("value_") + r.field);
     value->setGeometry(box(160, r.valuetop, 360, 20));
-    details_.push_back({r.field, value});
+    addvalue(caption, value, r.field, r.caption);
   }
   Panel2 = new QFrame(Panel1);
   Panel2->setObjectName("Panel2");
@@ -159,11 +173,9 @@ void TForm1::buildlayout() {
     auto* caption = new QLabel(months[m], Panel1);
     caption->setGeometry(box(right ? 296 : 24, top, 120, 20));
     auto* value = new QLabel(Panel1);
-    std::string field = "eho" + std::to_string(m + 1);
-    value->setObjectName(q("value_" + field));
     value->setGeometry(box(right ? 432 : 160, top, 80, 20));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    details_.push_back({field, value});
+    addvalue(caption, value, "eho" + std::to_string(m + 1), QString("EHO, ") + months[m]);
   }
 
   Label1 = new QLabel("Keresés (minta)", client);
@@ -171,6 +183,8 @@ void TForm1::buildlayout() {
   Edit1 = new QLineEdit(client);
   Edit1->setObjectName("Edit1");
   Edit1->setGeometry(box(152, 600, 296, 28));
+  Edit1->setAccessibleName("Keresés (minta)");
+  Label1->setBuddy(Edit1);
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
 
   Button1 = new QPushButton("&Karton", client);  // Alt+K
@@ -185,6 +199,17 @@ void TForm1::buildlayout() {
   TrackBar1->setValue(0);
   TrackBar1->setFocusPolicy(Qt::NoFocus);
   TrackBar1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  TrackBar1->setAccessibleName("Folyamat");
+  // The lists' names. Where a screen reader takes a list's name from its
+  // text (AT-SPI), it reads the label tied to it: an unseen one, as the
+  // layout gives the lists no caption.
+  for (auto [list, caption] : {std::pair{ComboBox1, "Év"}, std::pair{ComboBox2, "Cég"}}) {
+    list->setAccessibleName(caption);
+    list->lineEdit()->setAccessibleName(caption);
+    auto* label = new QLabel(caption, client);
+    label->setBuddy(list);
+    label->hide();
+  }
 
   SearchButton = new QPushButton("Keresés…", client);
   SearchButton->setObjectName("SearchButton");
@@ -209,13 +234,16 @@ void TForm1::buildlayout() {
   connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { gridmenu(at); });
 
   // Both share the line: where they do not fit side by side, the loaded
-  // company is shortened at its end and the file in its middle, so that the
-  // file's name stays in sight. (A stretch factor would make the first give
-  // up everything down to its minimum before the other gives up anything.)
-  StatusInfo = new statuslabel(Qt::ElideRight, this);
+  // company gives way at its end (the row count before it stays) and the
+  // file in its folder, so that the file's name stays in sight. (A stretch
+  // factor would make the first give up everything down to its minimum
+  // before the other gives up anything.)
+  StatusInfo = new statuslabel(statuslabel::giveway::end, this);
   StatusInfo->setObjectName("StatusInfo");
-  StatusCard = new statuslabel(Qt::ElideMiddle, this);
+  StatusInfo->setAccessibleDescription("Állapotsor");
+  StatusCard = new statuslabel(statuslabel::giveway::folder, this);
   StatusCard->setObjectName("StatusCard");
+  StatusCard->setAccessibleDescription("Az utoljára írt fájl");
   StatusCard->setTextInteractionFlags(Qt::TextSelectableByMouse);
   StatusCard->setContentsMargins(px(16), 0, 0, 0);  // apart from the loaded company on a full line
   statusBar()->addWidget(StatusInfo);
@@ -244,6 +272,11 @@ void TForm1::buildlayout() {
     x += b->width() + px(8);
   }
   placecontrols();
+  // The menus' keys work from every widget of the window: an edit box would
+  // take Ctrl+E (end of line) and others for itself.
+  for (QWidget* w : client->findChildren<QWidget*>())
+    if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+  fitcolumns();
 
   adjustSize();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -256,12 +289,12 @@ void TForm1::buildlayout() {
   }
 }
 
-bool TForm1::guarded(const std::function<void()>& f) {
+bool TForm1::guarded(const std::function<void()>& f, QWidget* parent) {
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    desk_.error(this, QString::fromStdString(describe(e)));
+    desk_.error(parent ? parent : this, QString::fromStdString(describe(e)));
     return false;
   }
 }
@@ -270,10 +303,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
   programfolder_ = programfolder();
   settings st = readsettings(settingspath(), programfolder_);
   CheckBox1->setChecked(st.defaultreader);
-  if (!arguments.isEmpty() && !arguments.first().isEmpty())
-    datafolder_ = s(arguments.first());
-  else
-    datafolder_ = parentpath(programfolder_);
+  datafolder_ = startfolder(arguments.isEmpty() ? std::string() : s(arguments.first()), programfolder_, st.storedfolder);
   savefolder_ = st.savefolder;
   issuer_ = st.issuer;
   issuerplace_ = st.issuerplace;
@@ -288,7 +318,7 @@ void TForm1::fillyears() {
   for (const auto& name : years) ComboBox1->addItem(q(name));
   ComboBox1->insertItem(0, "Válassza ki az évet!");
   ComboBox1->setCurrentIndex(0);
-  note_ = years.empty() ? note::noyears : note::none;
+  note_ = !isfolder(datafolder_) ? note::nofolder : years.empty() ? note::noyears : note::none;
   notefolder_ = datafolder_;
   updatestatus();
 }
@@ -304,7 +334,7 @@ void TForm1::ComboBox1Change() {
     ComboBox2->insertItem(0, "Válassza ki a céget!");
     ComboBox2->setCurrentIndex(0);
   });
-  note_ = note::yearchosen;
+  note_ = ComboBox2->count() > 1 ? note::yearchosen : note::nocompanies;
   notefolder_ = s(ComboBox1->currentText());
   updatestatus();
 }
@@ -340,12 +370,40 @@ void TForm1::fitcolumns() {
   // As resizeColumnsToContents, which measures every row: the header and the
   // rows whose texts are estimated widest, measured by the grid itself.
   QFontMetrics metrics(DBGrid1->font());
+  QHeaderView* header = DBGrid1->horizontalHeader();
+  int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  gridwidths_.clear();
+  gridtitles_.clear();
+  gridtexts_.clear();
   for (int c = 0; c < model_->columnCount(); ++c) {
-    int width = DBGrid1->horizontalHeader()->sectionSizeHint(c);
+    int texts = 0;
     for (int row : model_->widestrows(c, metrics, 16))
-      width = std::max(width, DBGrid1->sizeHintForIndex(model_->index(row, c)).width() + (DBGrid1->showGrid() ? 1 : 0));
-    DBGrid1->setColumnWidth(c, width);
+      texts = std::max(texts, DBGrid1->sizeHintForIndex(model_->index(row, c)).width() + (DBGrid1->showGrid() ? 1 : 0));
+    // The title's text and the header's margins, without the room the
+    // header keeps for a sort mark it never shows here.
+    QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    gridtitles_.push_back(header->fontMetrics().horizontalAdvance(title) + 2 * margin + 4);
+    gridtexts_.push_back(texts);
+    gridwidths_.push_back(std::max(header->sectionSizeHint(c), texts));
   }
+  spreadcolumns();
+}
+
+void TForm1::spreadcolumns() {
+  if (gridwidths_.size() != 6) return;
+  // Where the columns do not fit, the titles first give up the room they
+  // keep to spare; then the name gives way, keeping some sixteen letters (a
+  // short name whole); then the labels of the employment type and the staff
+  // group, down to their titles; then the name again. Dates and titles are
+  // never shortened.
+  int letter = QFontMetrics(DBGrid1->font()).averageCharWidth();
+  auto whole = [this](int c) { return columnwidth{c, std::max(gridtitles_[c], gridtexts_[c])}; };
+  auto title = [this](int c) { return columnwidth{c, gridtitles_[c]}; };
+  int room = columnroom(DBGrid1, model_->rowCount(), DBGrid1->verticalHeader()->defaultSectionSize());
+  std::vector<int> widths = sharewidths(
+      gridwidths_, room, 0,
+      {whole(1), whole(2), whole(3), whole(4), whole(5), {0, 16 * letter}, title(3), title(2), title(0)});
+  for (int c = 0; c < 6; ++c) DBGrid1->setColumnWidth(c, widths[c]);
 }
 
 void TForm1::Edit1Change() {
@@ -357,6 +415,7 @@ void TForm1::Edit1Change() {
     if (!text.empty()) filterbyname(employees_, trimcontrol(text));
   });
   model_->resume();
+  spreadcolumns();  // the rows may need the scroll bar now, or no more
   if (!employees_.empty()) selectrow(0);
   showcurrent();
   updatestatus();
@@ -372,11 +431,11 @@ void TForm1::selectrow(int position) {
 void TForm1::showcurrent() {
   long row = employees_.active() ? employees_.currentrow() : -1;
   for (auto& d : details_) {
-    if (row < 0) {
+    if (row < 0)
       d.value->clear();
-      continue;
-    }
-    d.value->setText(displaytext(employees_, static_cast<size_t>(row), employees_.fieldindex(d.field)));
+    else
+      d.value->setText(displaytext(employees_, static_cast<size_t>(row), employees_.fieldindex(d.field)));
+    d.value->setAccessibleName(d.caption + ": " + d.value->text().trimmed());
   }
 }
 

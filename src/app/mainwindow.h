@@ -21,6 +21,7 @@
 #include "app/employeemodel.h"
 #include "app/preview.h"
 #include "app/desktop.h"
+#include "app/elidedcells.h"
 #include "app/searchdialog.h"
 #include "archive/archivestate.h"
 #include "base/progress.h"
@@ -48,20 +49,31 @@ class trackbarprogress : public progress {
 
 // A label of the status line that gives way when the line is full: a text
 // too long for the room it gets is shown shortened with "…" (the whole text
-// in its tooltip) instead of being cut off or pushing its neighbour aside.
+// in its tooltip and to a screen reader) instead of being cut off or
+// pushing its neighbour aside. Its lead (the row count, "Utolsó fájl: ")
+// stays whole; the rest gives way at its end, or, for a path, in its folder
+// so that the file's name stays in sight.
 class statuslabel : public QLabel {
  public:
-  statuslabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), mode_(mode) {}
+  enum class giveway { end, folder };
+  statuslabel(giveway mode, QWidget* parent) : QLabel(parent), mode_(mode) {}
+  void setparts(const QString& lead, const QString& rest);
   QSize minimumSizeHint() const override;
   bool shortened() const;  // the text does not fit and is shown shortened
+  QString shown() const;   // the text as the label's width shows it
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
-  Qt::TextElideMode mode_;
+  giveway mode_;
+  QString lead_, rest_;
 };
+
+// A path shortened to width: the middle of its folder gives way, its file
+// name stays whole where it fits.
+QString elidepath(const QFontMetrics& metrics, const QString& path, int width);
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -119,11 +131,15 @@ class TForm1 : public QMainWindow {
   // settings file at close).
   void askissuer(QWidget* parent);
   QString statustext() const { return StatusInfo->text(); }
+  // The widths the grid's columns need for their texts (before they share
+  // the grid's width).
+  const std::vector<int>& fittedwidths() const { return gridwidths_; }
   QString lastcard() const { return QString::fromStdString(lastcard_); }
   // The program's own preview of a PDF it wrote; null when it cannot be read.
   previewwindow* showpreview(const std::string& path, const std::string& proposedname);
-  // Save-as of a file already written (the preview's "Mentés…").
-  void savecopy(const std::string& from, const std::string& proposedname);
+  // Save-as of a file already written (the preview's "Mentés…"); the save
+  // dialog belongs to parent, which stays in front.
+  void savecopy(const std::string& from, const std::string& proposedname, QWidget* parent);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -134,21 +150,33 @@ class TForm1 : public QMainWindow {
   void FormCreate(const QStringList& arguments);
   void buildlayout();
   void showcurrent();
+  // Sizes the grid's columns to their texts, then shares the grid's width.
   void fitcolumns();
+  // The columns fill the grid's width: the name column gives way (its texts
+  // shortened) where they do not fit, and takes what the grid grows by.
+  void spreadcolumns();
+  // A key of the window's menus, which its widgets must not take for themselves.
+  bool windowshortcut(const QKeyEvent* key) const;
   void fillyears();
   void buildmenus();
   void placecontrols();
   void gridmenu(const QPoint& at);
   // Saves a finished document and opens it like the card; the status line
-  // and, where no viewer starts, a message name the file.
-  void writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname);
-  // The save dialog in the folder last used; empty when cancelled.
-  std::string choosesavepath(const std::string& proposedname, const QString& title, const QString& filter);
+  // and, where no viewer starts, a message (of owner, the window that asked
+  // for it) name the file.
+  void writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
+                   QWidget* owner = nullptr);
+  // The save dialog of parent, in the folder last used (the user's documents
+  // the first time); parent is brought to the front again after it. Empty
+  // when cancelled.
+  std::string choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
+                             const QString& filter);
   void noteoutput(const std::string& path);  // the status line names the last file written
   std::string cardfilename() const;          // "<név> <év> <belépés>.pdf" of the current row
   void updatestatus();
-  // Runs a step; a failure is shown in the error dialog. False when it failed.
-  bool guarded(const std::function<void()>& f);
+  // Runs a step; a failure is shown in the error dialog (of parent, else of
+  // the window). False when it failed.
+  bool guarded(const std::function<void()>& f, QWidget* parent = nullptr);
   // The wage card of the grid's current row, its card data read for it.
   std::unique_ptr<tpdflist> layoutcurrentcard();
   // A person's document from the whole-archive walk, made on a worker thread.
@@ -166,16 +194,20 @@ class TForm1 : public QMainWindow {
   std::string programfolder_;
   struct detail {
     std::string field;
+    QString caption;
     QLabel* value;
   };
   std::vector<detail> details_;
   // What the status line tells besides the loaded company.
-  enum class note { none, yearchosen, loadfailed, noyears } note_ = note::none;
+  enum class note { none, yearchosen, nocompanies, loadfailed, noyears, nofolder } note_ = note::none;
   std::string notefolder_;
   bool loaded_ = false;
   std::string lastcard_;
   std::string savefolder_;
   std::optional<std::string> issuer_, issuerplace_;
+  std::vector<int> gridwidths_;  // what the grid's columns need
+  std::vector<int> gridtitles_;  // their titles without the header's spare room
+  std::vector<int> gridtexts_;   // their widest texts
 };
 
 }  // namespace dosber

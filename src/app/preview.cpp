@@ -35,6 +35,7 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   view->setPageMode(QPdfView::PageMode::SinglePage);
   view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
   view->setFocusPolicy(Qt::StrongFocus);
+  view->setAccessibleName("Az oldal képe");
 
   auto* previous = new QPushButton("◀", this);
   previous->setToolTip("Előző oldal (PgUp)");
@@ -59,6 +60,11 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   externalbutton = new QPushButton("Megnyitás külső programban", this);
   for (QPushButton* b : {previous, next, fitbutton, smaller, larger, printbutton, savebutton, externalbutton})
     b->setFocusPolicy(Qt::NoFocus);
+  // Signs are no names for a screen reader.
+  previous->setAccessibleName("Előző oldal");
+  next->setAccessibleName("Következő oldal");
+  smaller->setAccessibleName("Kicsinyítés");
+  larger->setAccessibleName("Nagyítás");
   // The arrow and zoom buttons as narrow as their signs, so that the row of
   // buttons fits a small screen.
   for (QPushButton* b : {previous, next, smaller, larger}) b->setMaximumWidth(fontMetrics().height() * 3);
@@ -97,7 +103,7 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   connect(larger, &QPushButton::clicked, this, [this] { zoom(1.25); });
   connect(printbutton, &QPushButton::clicked, this, [this] { print(); });
   connect(savebutton, &QPushButton::clicked, this, [this] {
-    if (actions_.saveas) actions_.saveas(file_, proposed_);
+    if (actions_.saveas) actions_.saveas(this, file_, proposed_);
   });
   connect(externalbutton, &QPushButton::clicked, this, [this] {
     if (actions_.openexternal) actions_.openexternal(file_);
@@ -147,6 +153,7 @@ void previewwindow::gotopage(int page) {
 
 void previewwindow::showcounter() {
   pagelabel->setText(pagecount() ? QString("%1/%2").arg(currentpage() + 1).arg(pagecount()) : QString());
+  pagelabel->setAccessibleName(pagecount() ? QString("Oldal: %1 / %2").arg(currentpage() + 1).arg(pagecount()) : "Oldal");
 }
 
 double previewwindow::zoomfactor() const {

@@ -19,9 +19,9 @@ class previewwindow : public QWidget {
   Q_OBJECT
  public:
   // What the window it belongs to does for it: the save-as of the main
-  // window and the viewer of its check box.
+  // window (its dialog a child of the preview) and the viewer of its check box.
   struct owneractions {
-    std::function<void(const QString& file, const QString& proposedname)> saveas;
+    std::function<void(QWidget* parent, const QString& file, const QString& proposedname)> saveas;
     std::function<void(const QString& file)> openexternal;
   };
   previewwindow(QWidget* parent, desktop& desk, owneractions actions);

@@ -1,11 +1,15 @@
 #include "app/searchdialog.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/elidedcells.h"
 #include "app/units.h"
 #include "base/format.h"
 #include "base/text.h"
@@ -13,21 +17,34 @@
 namespace dosber {
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+enum resultcolumn { year, company, companyname, name, born, entry, exit, staffgroup, employmenttype, columns };
 }  // namespace
 
 searchdialog::searchdialog(std::string datafolder, QWidget* parent)
     : QDialog(parent), datafolder_(std::move(datafolder)) {
   setWindowTitle("Keresés a teljes archívumban");
-  resize(900, 480);
+  // No larger than the screen it opens on.
+  QSize size(900, 480);
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  resize(size);
   pattern = new QLineEdit(this);
   pattern->setObjectName("pattern");
   pattern->setPlaceholderText("Név (részlet)");
+  pattern->setAccessibleName("Név");
   born = new QLineEdit(this);
   born->setObjectName("born");
   born->setPlaceholderText("Születési idő: ÉÉÉÉ.HH.NN");
+  born->setAccessibleName("Születési idő");
   born->setToolTip("Például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105");
   pattern->setToolTip("Névrészlet; kis- és nagybetű, ékezet nem számít");
   born->setInputMask("");
+  azon = new QLineEdit(this);
+  azon->setObjectName("azon");
+  azon->setPlaceholderText("Azonosító");
+  azon->setAccessibleName("Azonosító");
+  azon->setToolTip("A személy azonosítója, pontosan (11 karakter); a névvel együtt is megadható");
   start = new QPushButton("Keresés", this);
   start->setDefault(true);
   cancel = new QPushButton("Mégse", this);
@@ -40,6 +57,13 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   results->verticalHeader()->setVisible(false);
   // Rows as tight as the main grid's, so that a long result list shows.
   results->verticalHeader()->setDefaultSectionSize(px(24));
+  // Tab leaves the results for the buttons instead of walking their cells.
+  results->setTabKeyNavigation(false);
+  results->setWordWrap(false);
+  results->setItemDelegate(new elidedcells(results));
+  results->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  results->horizontalHeader()->setHighlightSections(false);  // titles as wide as they were measured
+  results->setAccessibleName("Találatok");
   personcards = new QPushButton("Összes karton", this);
   personcards->setObjectName("personcards");
   personcards->setToolTip("A kijelölt személy összes kartonja a teljes archívumból, egy PDF-ben");
@@ -51,12 +75,17 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   bar = new QProgressBar(this);
   bar->setRange(0, 1);
   bar->setValue(0);
+  bar->setAccessibleName("Folyamat");
   status = new QLabel(this);
+  status->setAccessibleDescription("A keresés állapota");
+  // The skipped folders with their messages wrap instead of widening the dialog.
+  status->setWordWrap(true);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Minta:", this));
   top->addWidget(pattern, 2);
   top->addWidget(born, 1);
+  top->addWidget(azon, 1);
   top->addWidget(start);
   top->addWidget(cancel);
   auto* actions = new QHBoxLayout;
@@ -94,6 +123,23 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   });
   // Enter on a result opens it; the dialog's default button would search again.
   results->installEventFilter(this);
+
+  // The person's documents of the selected result, with the main window's keys.
+  auto key = [this](QKeySequence keys, QPushButton* button) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [button] {
+      if (button->isEnabled()) button->click();
+    });
+  };
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), personcards);
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), summary);
+  setTabOrder(pattern, born);
+  setTabOrder(born, azon);
+  setTabOrder(azon, results);
+  setTabOrder(results, personcards);
+  setTabOrder(personcards, summary);
+  setTabOrder(summary, start);
+  setTabOrder(start, cancel);
+  fitcolumns();
 }
 
 searchdialog::~searchdialog() { stop(); }
@@ -107,6 +153,7 @@ void searchdialog::stop() {
 }
 
 void searchdialog::addrows(const std::vector<foundemployment>& rows) {
+  bool first = results->rowCount() == 0;
   for (const auto& e : rows) {
     int r = results->rowCount();
     results->insertRow(r);
@@ -114,18 +161,21 @@ void searchdialog::addrows(const std::vector<foundemployment>& rows) {
                       q(e.bdatum), q(e.kdatum), q(e.jogvnev1) + (e.archived ? " (arch.)" : ""), q(e.jogvnev2)};
     for (int c = 0; c < cells.size(); ++c) results->setItem(r, c, new QTableWidgetItem(cells[c]));
   }
+  // Widths from the first results while the search runs; from all at its end.
+  if (first && running()) fitcolumns();
 }
 
 void searchdialog::startsearch() {
   stop();
   searchquery query{std::string(trimcontrol(pattern->text().toStdString())),
-                    std::string(trimcontrol(born->text().toStdString())), {}};
+                    std::string(trimcontrol(born->text().toStdString())),
+                    std::string(trimcontrol(azon->text().toStdString()))};
   results->setRowCount(0);
   found_.clear();
   personcards->setEnabled(false);
   summary->setEnabled(false);
-  if (query.name.empty() && query.born.empty()) {
-    status->setText("Adjon meg egy névrészletet vagy születési időt!");
+  if (query.name.empty() && query.born.empty() && query.azon.empty()) {
+    status->setText("Adjon meg egy névrészletet, születési időt vagy azonosítót!");
     return;
   }
   if (!query.born.empty()) {
@@ -177,7 +227,7 @@ void searchdialog::finish(const searchresult& result) {
   found_ = result.employments;
   results->setRowCount(0);
   addrows(found_);
-  results->resizeColumnsToContents();
+  fitcolumns();
   QString text = QString("%1 jogviszony.").arg(found_.size());
   if (!result.skipped.empty()) {
     QStringList skipped;
@@ -189,6 +239,39 @@ void searchdialog::finish(const searchresult& result) {
   bar->setValue(bar->maximum());
 }
 
+void searchdialog::fitcolumns() {
+  // Each column as wide as its widest text, but none wider than forty
+  // letters: one long company name does not push the others out of view.
+  QFontMetrics metrics(results->font());
+  int letter = metrics.averageCharWidth();
+  QHeaderView* header = results->horizontalHeader();
+  widths_.clear();
+  for (int c = 0; c < columns; ++c) {
+    int width = header->sectionSizeHint(c);
+    for (int r = 0; r < results->rowCount(); ++r)
+      width = std::max(width, results->sizeHintForIndex(results->model()->index(r, c)).width() + 1);
+    widths_.push_back(std::min(width, 40 * letter));
+  }
+  spreadcolumns();
+}
+
+void searchdialog::spreadcolumns() {
+  if (static_cast<int>(widths_.size()) != columns) return;
+  // Where the table is too narrow, the company's name gives way first, then
+  // the company folder, the two labels and the name; the year, the name and
+  // the dates stay in view.
+  int letter = QFontMetrics(results->font()).averageCharWidth();
+  int room = columnroom(results, results->rowCount(), results->verticalHeader()->defaultSectionSize());
+  std::vector<int> widths = sharewidths(widths_, room, -1,
+                                        {{companyname, 10 * letter},
+                                         {company, 6 * letter},
+                                         {staffgroup, 6 * letter},
+                                         {employmenttype, 6 * letter},
+                                         {name, 14 * letter},
+                                         {companyname, 4 * letter}});
+  for (int c = 0; c < columns; ++c) results->setColumnWidth(c, widths[c]);
+}
+
 const foundemployment* searchdialog::selected() const {
   int row = results->currentRow();
   if (!finished_ || row < 0 || static_cast<size_t>(row) >= found_.size() || results->selectedItems().isEmpty())
@@ -197,6 +280,7 @@ const foundemployment* searchdialog::selected() const {
 }
 
 bool searchdialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == results && event->type() == QEvent::Resize) spreadcolumns();
   if (watched == results && event->type() == QEvent::KeyPress) {
     int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selected()) {

@@ -24,6 +24,7 @@ class searchdialog : public QDialog {
 
   QLineEdit* pattern;
   QLineEdit* born;
+  QLineEdit* azon;  // the identifier, exactly
   QPushButton* start;
   QPushButton* cancel;
   QTableWidget* results;
@@ -38,6 +39,10 @@ class searchdialog : public QDialog {
   void choose(int row);
   // The selected result, or null.
   const foundemployment* selected() const;
+  // Sizes the result columns to their texts, capped, and shares the table's
+  // width among them: the company's name gives way first, so that the year
+  // and the name stay in view.
+  void fitcolumns();
 
  signals:
   void chosen(const dosber::foundemployment& employment);
@@ -51,6 +56,7 @@ class searchdialog : public QDialog {
   void stop();
   void addrows(const std::vector<foundemployment>& rows);
   void finish(const searchresult& result);
+  void spreadcolumns();
 
   std::string datafolder_;
   std::thread worker_;
@@ -58,6 +64,7 @@ class searchdialog : public QDialog {
   bool finished_ = true;
   std::vector<foundemployment> found_;
   unsigned generation_ = 0;
+  std::vector<int> widths_;  // what the result columns need, capped
 };
 
 }  // namespace dosber

@@ -23,6 +23,14 @@ std::vector<std::string> yearfolders(const std::string& datafolder) {
   return out;
 }
 
+std::string startfolder(const std::string& argument, const std::string& programfolder,
+                        const std::string& storedfolder) {
+  if (!argument.empty()) return argument;
+  std::string above = parentpath(programfolder);
+  if (yearfolders(above).empty() && !storedfolder.empty() && !yearfolders(storedfolder).empty()) return storedfolder;
+  return above;
+}
+
 std::vector<std::string> companyfolders(const std::string& yearfolder) {
   std::vector<std::string> out;
   for (auto& name : subfolders(yearfolder))

@@ -19,6 +19,12 @@ inline constexpr const char* not_a_company = "Nem megfelelő adatkönyvtár!";
 // "ber92;ber93;...;ber05"; an empty name never does.
 bool isyearfoldername(std::string_view name);
 std::vector<std::string> yearfolders(const std::string& datafolder);
+// The data folder at start-up: the first argument when given, else the
+// folder above the program's folder. Where that holds no year folder (an
+// installed program: /usr above /usr/bin) and the stored folder of the
+// settings file does, the stored folder.
+std::string startfolder(const std::string& argument, const std::string& programfolder,
+                        const std::string& storedfolder);
 // Sub-folders that hold mber.par.
 std::vector<std::string> companyfolders(const std::string& yearfolder);
 

@@ -88,7 +88,8 @@ void searchcompany(const std::string& datafolder, const job& j, const searchquer
       if (!q.name.empty() && fold(rawname, folded).find(foldedname) == std::string::npos) return;
       std::string nev = trimmedtext(rawname);
       std::string azon = archivetext(field(r, 0, 11));
-      if (!q.azon.empty() && azon != q.azon) return;
+      // The identifier exactly, but for the blanks that fill the field.
+      if (!q.azon.empty() && trimcontrol(azon) != trimcontrol(q.azon)) return;
       std::string born = birthdateof(l, r);
       if (!q.born.empty() && born != q.born) return;
       if (!haveparameters) {

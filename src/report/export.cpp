@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "report/jsonwriter.h"
 
 namespace dosber {
@@ -56,6 +57,14 @@ void rowsjson(jsonwriter& w, const memtable& t) {
   w.endarray();
 }
 
+// A date the archive left blank: what the date mask makes of eight blanks.
+bool blankdate(std::string_view s) {
+  if (s.size() != 10) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] != (i == 4 || i == 7 ? '.' : ' ')) return false;
+  return true;
+}
+
 void csvcell(std::string& out, std::string_view s) {
   if (std::none_of(s.begin(), s.end(), [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; })) {
     out.append(s);
@@ -91,11 +100,16 @@ void writecsv(std::ostream& out, const memtable& table) {
     size_t row = table.rowat(i);
     for (int f = 0; f < table.fieldcount(); ++f) {
       if (f) s.push_back(';');
-      // A text's own characters are its value text; other values through the one conversion.
-      if (table.field(f).type == fieldtype::text)
-        csvcell(s, table.textview(row, f));
-      else
+      // A text's own characters are its value text, without the blanks that
+      // fill the archive's fields (a spreadsheet would take "12  " or an
+      // empty date "    .  .  " for text); other values through the one
+      // conversion.
+      if (table.field(f).type == fieldtype::text) {
+        std::string_view text = table.textview(row, f);
+        csvcell(s, blankdate(text) ? std::string_view() : trimcontrol(text));
+      } else {
         csvcell(s, valuetext(table.getat(row, f), {}, igennem));
+      }
     }
     o.endline("\r\n");
   }

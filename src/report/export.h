@@ -14,7 +14,9 @@ namespace dosber {
 // numbers.
 void writejson(std::ostream& out, const memtable& table);
 // The same rows as CSV: a header line of field names, separator ";",
-// decimal comma, UTF-8 with a byte order mark, CR LF line ends.
+// decimal comma, UTF-8 with a byte order mark, CR LF line ends. Texts are
+// trimmed of blanks and control characters and an empty date is an empty
+// cell, so that spreadsheets read numbers and dates as such.
 void writecsv(std::ostream& out, const memtable& table);
 // The grid's six columns, tab-separated, a line a row.
 void writegridtext(std::ostream& out, const memtable& employees);

@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAccessible>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolTip>
+
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
+#include "archive/archive.h"
 #include "base/settings.h"
 #include "archive/archivestate.h"
 #include "base/version.h"
@@ -25,16 +31,32 @@ namespace {
 // put in place, and no viewer starts unless the test says it can.
 class recorder : public desktop {
  public:
-  void info(QWidget*, const QString& text) override { infos << text; }
-  void warning(QWidget*, const QString& text) override { warnings << text; }
-  void error(QWidget*, const QString& text) override { errors << text; }
-  bool offer(QWidget*, const QString& text, const QString& action) override {
+  void info(QWidget* parent, const QString& text) override {
+    infos << text;
+    parents << parent;
+  }
+  void warning(QWidget* parent, const QString& text) override {
+    warnings << text;
+    parents << parent;
+  }
+  void error(QWidget* parent, const QString& text) override {
+    errors << text;
+    parents << parent;
+  }
+  bool offer(QWidget* parent, const QString& text, const QString& action) override {
     offers << text + " [" + action + "]";
+    parents << parent;
     return takeoffer;
   }
-  QString choosefolder(QWidget*, const QString&, const QString&) override { return folder; }
-  QString savefilename(QWidget*, const QString&, const QString& proposed, const QString&) override {
+  QString choosefolder(QWidget* parent, const QString& title, const QString&) override {
+    folderdialogs << title;
+    parents << parent;
+    return folder;
+  }
+  QString savefilename(QWidget* parent, const QString&, const QString& proposed, const QString&) override {
     proposals << proposed;
+    parents << parent;
+    if (whilesaving) whilesaving();
     return savename;
   }
   bool openpdf(const QString& file, bool defaultviewer) override {
@@ -45,16 +67,19 @@ class recorder : public desktop {
     folders << f;
     return true;
   }
-  bool askissuer(QWidget*, QString& name, QString& place) override {
+  bool askissuer(QWidget* parent, QString& name, QString& place) override {
+    parents << parent;
     ++issuerasked;
     if (!issueranswer) return false;
     name = issuername;
     place = issuerplace;
     return true;
   }
-  QStringList infos, warnings, errors, offers, proposals, opened, folders;
+  QStringList infos, warnings, errors, offers, proposals, opened, folders, folderdialogs;
+  QList<QWidget*> parents;  // of every dialog and message, in order
   bool takeoffer = false, viewerstarts = true;
   QString folder, savename;
+  std::function<void()> whilesaving;  // what the desktop does while the save dialog is open
   int issuerasked = 0;
   bool issueranswer = false;
   QString issuername, issuerplace;
@@ -74,6 +99,18 @@ employee person(const char* nev, const char* azon) {
   e.azon = azon;
   return e;
 }
+
+// Claims every key with Ctrl for the widget it watches, as an edit box does
+// with the keys of its desktop's scheme.
+class takeskeys : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride) return false;
+    if (!(static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier)) return false;
+    e->accept();
+    return true;
+  }
+};
 
 // A window on the test archive with Alfa of 1995 loaded.
 struct loadedwindow {
@@ -133,17 +170,49 @@ class windowtests : public QObject {
   }
 
   void startupWithoutArgumentUsesTheFolderAboveTheProgram() {
-    // The settings file names another folder: it plays no part.
+    // The program in X/Y: the data folder is X, whatever the settings file
+    // says, as long as X holds a year folder. An installed program (/usr
+    // above /usr/bin holds none) opens the stored folder where that holds one.
+    tempfolder t;
+    std::string program = t / "x/y", above = t / "x", stored = archive->path();
+    std::filesystem::create_directories(program);
+    std::string noyears = t / "ures";
+    std::filesystem::create_directories(noyears);
+    struct row {
+      const char* argument;
+      bool yearsabove;
+      std::string stored, expected;
+    };
+    for (const row& r : std::vector<row>{{"", true, stored, above},
+                                         {"", false, stored, stored},
+                                         {"", false, noyears, above},
+                                         {"", false, t / "nincs", above},
+                                         {"", false, "", above},
+                                         {"/d/arch", false, stored, "/d/arch"},
+                                         {"/d/arch", true, stored, "/d/arch"}}) {
+      if (r.yearsabove)
+        std::filesystem::create_directories(above + "/ber97");
+      else
+        std::filesystem::remove_all(above + "/ber97");
+      QCOMPARE(QString::fromStdString(startfolder(r.argument, program, r.stored)), QString::fromStdString(r.expected));
+    }
+    // The window, started without an argument from a build folder that holds
+    // no year folder, lists the stored folder's years.
+    QVERIFY(yearfolders(parentpath(programfolder())).empty());
     std::string path = settingspath();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     writetext(path, "[exepar]\nbér könyvtár=" + archive->path() + "\n");
     archivestate s;
     recorder r;
     TForm1 w(s, r, {});
-    QCOMPARE(QString::fromStdString(w.datafolder()), QString::fromStdString(parentpath(programfolder())));
-    QCOMPARE(w.ComboBox1->itemText(0), QString("Válassza ki az évet!"));
+    QCOMPARE(QString::fromStdString(w.datafolder()), QString::fromStdString(archive->path()));
+    QCOMPARE(items(w.ComboBox1), (QStringList{"Válassza ki az évet!", "ber01", "ber95"}));
     TForm1 empty(s, r, {QString()});
-    QCOMPARE(QString::fromStdString(empty.datafolder()), QString::fromStdString(parentpath(programfolder())));
+    QCOMPARE(QString::fromStdString(empty.datafolder()), QString::fromStdString(archive->path()));
+    // A stored folder without year folders: the rule's folder.
+    writetext(path, "[exepar]\nbér könyvtár=" + noyears + "\n");
+    TForm1 other(s, r, {});
+    QCOMPARE(QString::fromStdString(other.datafolder()), QString::fromStdString(parentpath(programfolder())));
   }
 
   void choosingYearsListsTheirCompanies() {
@@ -275,7 +344,9 @@ class windowtests : public QObject {
     dialog->start->click();
     QTRY_VERIFY(!dialog->running());
     QTRY_COMPARE(dialog->results->rowCount(), 1);
-    QVERIFY(dialog->status->text().contains("Kihagyva"));  // the broken company of 1995
+    // The broken company of 1995, told as the error dialog tells it.
+    QVERIFY(dialog->status->text().contains("Kihagyva: ber95/Beta: A fájl rövidebb a vártnál: "));
+    QVERIFY(dialog->status->text().contains("dt.dat (Read past end of file)"));
     QCOMPARE(dialog->results->item(0, 3)->text(), QString("Kiss Ödön"));
     QRect cell = dialog->results->visualItemRect(dialog->results->item(0, 0));
     QTest::mouseClick(dialog->results->viewport(), Qt::LeftButton, {}, cell.center());
@@ -523,22 +594,35 @@ class windowtests : public QObject {
   }
 
   void statusLineSaysWhatIsLoaded() {
+    // The row count first, then what is loaded and any note.
+    std::filesystem::create_directories(archive->path() + "/ber02/nem-ceg");
     loadedwindow l(archive->path());
-    QCOMPARE(l.w->statustext(), QString("Betöltve: 1995, Kalibra Bt. (alfa), 3 jogviszony"));
+    QCOMPARE(l.w->statustext(), QString("3 jogviszony – 1995, Kalibra Bt. (alfa)"));
     l.w->Edit1->setText("kov");
-    QCOMPARE(l.w->statustext(), QString("Betöltve: 1995, Kalibra Bt. (alfa), 2 / 3 jogviszony (szűrve)"));
+    QCOMPARE(l.w->statustext(), QString("2 / 3 jogviszony (szűrve) – 1995, Kalibra Bt. (alfa)"));
     l.w->ComboBox1->setCurrentIndex(l.w->ComboBox1->findText("ber01"));
-    QVERIFY(l.w->statustext().startsWith("Választott év: ber01 – válasszon céget. A táblázatban: 1995, Kalibra Bt."));
+    QCOMPARE(l.w->statustext(),
+             QString("2 / 3 jogviszony (szűrve) – Választott év: ber01 – válasszon céget. A táblázatban: 1995, "
+                     "Kalibra Bt. (alfa)"));
+    l.w->ComboBox1->setCurrentIndex(l.w->ComboBox1->findText("ber02"));
+    QCOMPARE(items(l.w->ComboBox2), QStringList{"Válassza ki a céget!"});
+    QVERIFY(l.w->statustext().contains(" – Választott év: ber02. Ebben az évben nincs cég. A táblázatban: 1995"));
     l.w->ComboBox1->setCurrentIndex(l.w->ComboBox1->findText("ber95"));
     l.w->ComboBox2->setCurrentIndex(l.w->ComboBox2->findText("Beta"));
     QCOMPARE(l.r.errors.size(), 1);
-    QVERIFY(l.w->statustext().startsWith("A betöltés nem sikerült: ber95/Beta."));
-    // No year folder under the data folder.
+    QVERIFY(l.w->statustext().contains(" – A betöltés nem sikerült: ber95/Beta. A táblázatban: 1995"));
+    // Nothing loaded: the data folder, or what is wrong with it.
     tempfolder empty;
     recorder r;
+    TForm1 start(l.s, r, {QString::fromStdString(archive->path())});
+    QCOMPARE(start.statustext(), "Nincs betöltött cég. Adatkönyvtár: " + QString::fromStdString(archive->path()));
     TForm1 w(l.s, r, {QString::fromStdString(empty.path())});
-    QCOMPARE(w.statustext(), "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " +
-                                 QString::fromStdString(empty.path()) + ". Nincs betöltött cég.");
+    QCOMPARE(w.statustext(),
+             "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + QString::fromStdString(empty.path()));
+    TForm1 missing(l.s, r, {QString::fromStdString(empty / "nincs")});
+    QCOMPARE(missing.statustext(), "Az adatkönyvtár nem létezik: " + QString::fromStdString(empty / "nincs"));
+    QCOMPARE(items(missing.ComboBox1), QStringList{"Válassza ki az évet!"});
+    QVERIFY(r.errors.isEmpty() && r.warnings.isEmpty());
   }
 
   void statusLineShortensWhatDoesNotFit() {
@@ -562,6 +646,11 @@ class windowtests : public QObject {
     QVERIFY(info->geometry().right() < card->geometry().left());
     QVERIFY2(info->width() >= std::min(info->sizeHint().width(), line->width() / 3),
              qPrintable(QString("%1 of %2").arg(info->width()).arg(line->width())));
+    // The path gives way in its folder: the lead and the file name stay.
+    QVERIFY(card->shown().startsWith("Utolsó fájl: "));
+    QVERIFY(card->shown().endsWith("/doskarton.pdf"));
+    QVERIFY(card->shown().contains("…"));
+    QVERIFY(card->fontMetrics().horizontalAdvance(card->shown()) <= card->contentsRect().width());
     // The whole text is kept: the tooltip and a wider window show it.
     l.w->resize(l.w->width() + card->sizeHint().width(), l.w->height());
     QTRY_VERIFY(!card->shortened());
@@ -593,10 +682,30 @@ class windowtests : public QObject {
     w.choosedatafolder();
     QCOMPARE(items(w.ComboBox1), (QStringList{"Válassza ki az évet!", "ber01", "ber95"}));
     QCOMPARE(QString::fromStdString(w.datafolder()), r.folder);
-    QCOMPARE(w.statustext(), QString("Nincs betöltött cég."));
+    QCOMPARE(w.statustext(), "Nincs betöltött cég. Adatkönyvtár: " + r.folder);
+    QCOMPARE(r.parents, QList<QWidget*>{&w});
+    // A company loaded, then another archive: nothing of the first stays in
+    // sight, neither in the grid and the panel nor on the status line.
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText("ber95"));
+    w.ComboBox2->setCurrentIndex(w.ComboBox2->findText("Alfa"));
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QCOMPARE(w.detailtext("anyanev"), QString("Nagy Mária"));
+    tempfolder other;
+    std::string company = makecompany(other.path(), *yearfor(98), "Delta");
+    writeemployees(joinpath(company, "dt.dat"), *yearfor(98), {person("Vass Vera", "7")});
+    r.folder = QString::fromStdString(other.path());
+    w.choosedatafolder();
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(w.detailtext("anyanev"), QString());
+    QCOMPARE(items(w.ComboBox1), (QStringList{"Válassza ki az évet!", "ber98"}));
+    QCOMPARE(items(w.ComboBox2), QStringList{});
+    QCOMPARE(w.ComboBox2->currentText(), QString("Válassza ki a céget!"));
+    QCOMPARE(w.statustext(), "Nincs betöltött cég. Adatkönyvtár: " + r.folder);
+    w.Button1->click();
+    QCOMPARE(r.warnings, QStringList{"Nem adta meg az adatok helyét!"});
     r.folder.clear();  // cancelled: nothing changes
     w.choosedatafolder();
-    QCOMPARE(QString::fromStdString(w.datafolder()), QString::fromStdString(archive->path()));
+    QCOMPARE(QString::fromStdString(w.datafolder()), QString::fromStdString(other.path()));
   }
 
   void keyboardOfTheGrid() {
@@ -768,8 +877,8 @@ class windowtests : public QObject {
       for (const char* company : companies) {
         w.ComboBox2->setCurrentIndex(w.ComboBox2->findText(company));
         QVERIFY(w.DBGrid1->model()->rowCount() > 0);
-        QList<int> fitted;
-        for (int c = 0; c < 6; ++c) fitted << w.DBGrid1->columnWidth(c);
+        std::vector<int> fitted = w.fittedwidths();  // before the columns share the grid
+        QCOMPARE(fitted.size(), size_t(6));
         w.DBGrid1->horizontalHeader()->setResizeContentsPrecision(-1);  // every row
         w.DBGrid1->resizeColumnsToContents();
         for (int c = 0; c < 6; ++c) QCOMPARE(fitted[c], w.DBGrid1->columnWidth(c));
@@ -825,6 +934,352 @@ class windowtests : public QObject {
     settings st = readsettings(settingspath(), "/x");
     QCOMPARE(QString::fromStdString(st.storedfolder), QString::fromStdString(archive->path()));
     QVERIFY(std::filesystem::exists(settingspath()));
+  }
+
+  // --- nothing cut off, keys, dialogs, messages, screen readers -------
+
+  void gridColumnsFitAtTheStartupSize() {
+    // Names of forty letters: at the start-up size the six columns fit the
+    // grid's width, the name giving way; a wider window gives them room.
+    tempfolder t;
+    const yearinfo& y = *yearfor(1);
+    std::vector<employee> list;
+    for (int i = 0; i < 60; ++i) {
+      employee e = person("Kiss Anna", "1");
+      e.azon = std::to_string(20000000000 + i);
+      e.exit = "20011231";
+      if (i == 7) e.nev = "Wágner-Mózes Wilhelmina Mária Magdolna W";
+      list.push_back(e);
+    }
+    writeemployees(joinpath(makecompany(t.path(), y, "Hosszu"), "dt.dat"), y, list);
+    struct place {
+      std::string data;
+      const char* year;
+      const char* company;
+    };
+    for (const place& p : {place{DOSBER_SAMPLE, "ber99", "kalibra"}, place{t.path(), "ber01", "Hosszu"}}) {
+      archivestate s;
+      recorder r;
+      TForm1 w(s, r, {QString::fromStdString(p.data)});
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QTableView* grid = w.DBGrid1;
+      auto columns = [&] {
+        int sum = 0;
+        for (int c = 0; c < 6; ++c) sum += grid->columnWidth(c);
+        return sum;
+      };
+      // Before any load the titles fit too.
+      QTRY_VERIFY(columns() <= grid->viewport()->width());
+      w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(p.year));
+      w.ComboBox2->setCurrentIndex(w.ComboBox2->findText(p.company));
+      QVERIFY(grid->model()->rowCount() > 0);
+      QCOMPARE(w.centralWidget()->size(), w.centralWidget()->minimumSize());
+      QTRY_COMPARE(columns(), grid->viewport()->width());
+      QVERIFY(!grid->horizontalScrollBar()->isVisible());
+      // "Kilépett" whole, right at the grid's edge; the dates never shortened.
+      QCOMPARE(grid->columnViewportPosition(5) + grid->columnWidth(5), grid->viewport()->width());
+      const std::vector<int>& fitted = w.fittedwidths();
+      QVERIFY(grid->columnWidth(0) < fitted[0]);
+      // Titles and dates whole.
+      QHeaderView* header = grid->horizontalHeader();
+      int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      for (int c = 0; c < 6; ++c) {
+        QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 2 * margin <= grid->columnWidth(c), qPrintable(title));
+      }
+      for (int i = 0; i < grid->model()->rowCount(); ++i)
+        for (int c : {1, 4, 5}) QVERIFY(!elidedcells::shortened(grid, grid->model()->index(i, c)));
+      // The widest name is shortened, and whole in its tooltip.
+      int widest = w.fittedwidths()[0], row = -1;
+      for (int i = 0; i < grid->model()->rowCount() && row < 0; ++i)
+        if (grid->sizeHintForIndex(grid->model()->index(i, 0)).width() + 1 == widest) row = i;
+      QVERIFY(row >= 0);
+      QModelIndex name = grid->model()->index(row, 0);
+      QVERIFY(elidedcells::shortened(grid, name));
+      QVERIFY(!elidedcells::shortened(grid, grid->model()->index(row, 4)));
+      grid->scrollTo(name);
+      QPoint at = grid->visualRect(name).center();
+      QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(grid->viewport(), &help);
+      QTRY_COMPARE(QToolTip::text(), name.data().toString());
+      QToolTip::hideText();
+      // A wider window: nothing is shortened, and the name takes the room left.
+      w.resize(w.width() + fitted[0], w.height());
+      QTRY_VERIFY(grid->columnWidth(0) > fitted[0]);
+      for (int c = 1; c < 6; ++c) QCOMPARE(grid->columnWidth(c), fitted[c]);
+      QCOMPARE(columns(), grid->viewport()->width());
+      QVERIFY(!elidedcells::shortened(grid, name));
+    }
+  }
+
+  void searchResultsKeepYearAndNameInView() {
+    // One company with a name of two hundred letters.
+    std::string folder = archive->path() + "/ber01/Gamma";
+    writecompanyparameters(folder, std::string(4, ' ') + "Nagyon Hosszú Nevű " + std::string(180, 'W') + " Kft.", "1");
+    loadedwindow l(archive->path());
+    searchdialog* d = l.w->opensearch();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    // No larger than the screen.
+    QVERIFY(d->width() <= d->screen()->availableGeometry().width());
+    d->born->setText("19560723");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QTRY_COMPARE(d->results->rowCount(), 2);
+    QTableWidget* t = d->results;
+    int room = t->viewport()->width(), sum = 0;
+    for (int c = 0; c < t->columnCount(); ++c) sum += t->columnWidth(c);
+    QVERIFY2(sum <= room, qPrintable(QString("%1 > %2").arg(sum).arg(room)));
+    QVERIFY(!t->horizontalScrollBar()->isVisible());
+    // The long name is shortened, its tooltip whole; year and name in view and whole.
+    int row = -1;
+    for (int r = 0; r < t->rowCount(); ++r)
+      if (t->item(r, 2)->text().size() > 100) row = r;
+    QVERIFY(row >= 0);
+    QVERIFY(elidedcells::shortened(t, t->model()->index(row, 2)));
+    QVERIFY(t->columnWidth(2) <= 40 * t->fontMetrics().averageCharWidth());
+    for (int c : {0, 3, 4, 5, 6}) {
+      QVERIFY(!elidedcells::shortened(t, t->model()->index(row, c)));
+      QVERIFY(t->columnViewportPosition(c) + t->columnWidth(c) <= room);
+    }
+    QPoint at = t->visualItemRect(t->item(row, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, at, t->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(t->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), t->item(row, 2)->text());
+    QToolTip::hideText();
+  }
+
+  void windowKeysWorkFromEveryWidget() {
+    // The filter box would take Ctrl+E (end of line) for itself, the lists'
+    // edit boxes too: every key of the menus works from each of them.
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    l.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(l.w.get()));
+    struct key {
+      QKeyCombination keys;
+      std::function<bool()> done;
+    };
+    int proposals = 0;
+    std::vector<key> keys{
+        {Qt::CTRL | Qt::Key_E, [&] { return l.r.proposals.size() > proposals && l.r.proposals.last().endsWith(".csv"); }},
+        {Qt::CTRL | Qt::Key_S, [&] { return l.r.proposals.size() > proposals && l.r.proposals.last().endsWith(".pdf"); }},
+        {Qt::CTRL | Qt::Key_O, [&] { return !l.r.folderdialogs.isEmpty(); }},
+    };
+    // Which keys an edit box takes depends on the desktop's key scheme (on
+    // X11 and GNOME, Ctrl+E is the end of the line); here each widget is
+    // made to claim every Ctrl key for itself, as the window sees it.
+    takeskeys claim;
+    for (QWidget* widget : std::initializer_list<QWidget*>{l.w->Edit1, l.w->ComboBox1->lineEdit(),
+                                                           l.w->ComboBox2->lineEdit(), l.w->DBGrid1}) {
+      widget->removeEventFilter(l.w.get());
+      widget->installEventFilter(&claim);
+      widget->installEventFilter(l.w.get());
+      for (const key& k : keys) {
+        proposals = l.r.proposals.size();
+        l.r.folderdialogs.clear();
+        widget->setFocus();
+        QTest::keyClick(widget, k.keys.key(), k.keys.keyboardModifiers());
+        QVERIFY2(k.done(), qPrintable(widget->objectName() + " " + QKeySequence(k.keys).toString()));
+      }
+    }
+    l.w->Edit1->setText("tóth");
+    l.w->Edit1->setFocus();
+    QTest::keyClick(l.w->Edit1, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(l.w->Edit1->text(), QString("tóth"));  // the box kept its text
+    QTest::keyClick(l.w->Edit1, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(l.w->findChild<searchdialog*>() && l.w->findChild<searchdialog*>()->isVisible());
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void searchDialogKeysTabOrderAndIdentifier() {
+    unsetenv("DOSBER_NO_VIEWER");
+    loadedwindow l(archive->path());
+    searchdialog* d = l.w->opensearch();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    // Tab: name, birth date, identifier, results, buttons.
+    d->pattern->setText("a");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    d->results->selectRow(0);
+    d->pattern->setFocus();
+    QList<QWidget*> order{d->pattern};
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget*>{d->pattern, d->born, d->azon, d->results, d->personcards, d->summary, d->start,
+                                     d->cancel}));
+    // The identifier alone, exactly, and with a name part.
+    d->pattern->clear();
+    d->azon->setText("3");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QTRY_COMPARE(d->results->rowCount(), 1);
+    QCOMPARE(d->results->item(0, 3)->text(), QString("Tóth Éva"));
+    d->pattern->setText("kiss");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QCOMPARE(d->results->rowCount(), 0);
+    d->azon->setText("5");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QTRY_COMPARE(d->results->rowCount(), 1);
+    QCOMPARE(d->results->item(0, 3)->text(), QString("Kiss Ödön"));
+    d->pattern->clear();
+    d->azon->setText("1");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QTRY_COMPARE(d->results->rowCount(), 1);
+    QCOMPARE(d->results->item(0, 3)->text(), QString("Kovács Anna"));
+    // The person's keys act on the selected result.
+    d->results->setFocus();
+    QTest::keyClick(d->results, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!std::filesystem::exists(cardoutputpath("osszes_karton.pdf")));  // nothing selected yet
+    d->results->selectRow(0);
+    QTest::keyClick(d->results, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(std::filesystem::exists(cardoutputpath("osszes_karton.pdf")));
+    QVERIFY(pdftext(cardoutputpath("osszes_karton.pdf")).find("Kovács Anna") != std::string::npos);
+    QTest::keyClick(d->results, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(std::filesystem::exists(summarypdfpath()));
+    QVERIFY(pdftext(summarypdfpath()).find("Kovács Anna kereseti összesítője") != std::string::npos);
+    // The messages of the walk belong to the dialog.
+    QVERIFY(!l.r.parents.isEmpty());
+    for (QWidget* p : l.r.parents) QCOMPARE(p, static_cast<QWidget*>(d));
+  }
+
+  void saveDialogsBelongToTheirWindow() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    // The user's documents folder, as the desktop names it.
+    std::string documents = root->path() + "/Dokumentumok";
+    std::filesystem::create_directories(documents);
+    writetext(root->path() + "/config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
+    setenv("XDG_CONFIG_HOME", (root->path() + "/config").c_str(), 1);
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QString::fromStdString(documents));
+    loadedwindow l(archive->path());
+    tempfolder out;
+    l.r.savename = QString::fromStdString(out / "egy.pdf");
+    // The first save proposes the documents folder.
+    l.w->SaveButton->click();
+    QCOMPARE(QString::fromStdString(parentpath(s(l.r.proposals.value(0)))), QString::fromStdString(documents));
+    QCOMPARE(l.r.parents, QList<QWidget*>{l.w.get()});
+    // From the preview: its own dialog, in the folder last used, and the
+    // preview in front afterwards, whatever the desktop raised meanwhile.
+    l.w->PreviewAction->setChecked(true);
+    l.w->Button1->click();
+    auto* preview = l.w->findChild<previewwindow*>();
+    QVERIFY(preview && preview->isVisible());
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    l.r.savename = QString::fromStdString(out / "ketto.pdf");
+    QWidget elsewhere;  // what the desktop puts in front when the dialog closes
+    elsewhere.resize(200, 100);
+    l.r.whilesaving = [&] {
+      elsewhere.show();
+      elsewhere.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    };
+    preview->savebutton->click();
+    QCOMPARE(l.r.parents.size(), 2);
+    QCOMPARE(l.r.parents[1], static_cast<QWidget*>(preview));
+    QCOMPARE(QString::fromStdString(parentpath(s(l.r.proposals[1]))), QString::fromStdString(out.path()));
+    QVERIFY(std::filesystem::exists(out / "ketto.pdf"));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
+    // Cancelled, the same.
+    l.r.savename.clear();
+    QTest::keySequence(preview, QKeySequence::Save);
+    QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(preview));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
+    // A failed copy is told by the preview, too.
+    l.r.whilesaving = nullptr;
+    writebytes(out / "fajl", bytes{'x'});
+    l.r.savename = QString::fromStdString(out / "fajl/harom.pdf");
+    preview->savebutton->click();
+    QCOMPARE(l.r.errors.size(), 1);
+    QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(preview));
+    // Where the documents folder does not exist, the home folder.
+    std::filesystem::remove_all(documents);
+    loadedwindow fresh(archive->path());
+    fresh.w->SaveButton->click();
+    QCOMPARE(QString::fromStdString(parentpath(s(fresh.r.proposals.value(0)))),
+             QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void screenReaderNamesEveryControl() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    auto name = [](QObject* o) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+      return a ? a->text(QAccessible::Name) : QString("(none)");
+    };
+    auto description = [](QObject* o) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+      return a ? a->text(QAccessible::Description) : QString("(none)");
+    };
+    // Every control of a window has a name to be read by.
+    auto everycontrolnamed = [&](QWidget* window) {
+      for (QWidget* w : window->findChildren<QWidget*>()) {
+        bool control = (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QScrollBar*>(w)) ||
+                       qobject_cast<QAbstractSlider*>(w) || qobject_cast<QProgressBar*>(w);
+        if (qobject_cast<QScrollBar*>(w) || !w->isVisibleTo(window) || w->window() != window) continue;
+        if (control && !qobject_cast<QLabel*>(w))
+          QVERIFY2(!name(w).isEmpty(), qPrintable(window->windowTitle() + ": " + w->metaObject()->className() + " " +
+                                                 w->objectName()));
+      }
+    };
+    everycontrolnamed(l.w.get());
+    QCOMPARE(name(l.w->Edit1), QString("Keresés (minta)"));
+    QCOMPARE(name(l.w->TrackBar1), QString("Folyamat"));
+    // The lists: their name, and the label a screen reader reads where the
+    // name of a list is its text.
+    for (auto [list, caption] : {std::pair{l.w->ComboBox1, "Év"}, std::pair{l.w->ComboBox2, "Cég"}}) {
+      QCOMPARE(list->accessibleName(), QString(caption));
+      QCOMPARE(name(list->lineEdit()), QString(caption));
+      auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+      QCOMPARE(labels.size(), 1);
+      QCOMPARE(labels[0].first->text(QAccessible::Name), QString(caption));
+    }
+    // Each value of the panel with its caption.
+    QCOMPARE(name(l.w->findChild<QLabel*>("value_anyanev")), QString("Anyja neve: Nagy Mária"));
+    QCOMPARE(description(l.w->findChild<QLabel*>("value_anyanev")), QString("Anyja neve"));
+    QCOMPARE(name(l.w->findChild<QLabel*>("value_ridon")), QString("Napi óra: 8"));
+    QCOMPARE(name(l.w->findChild<QLabel*>("value_eho1")), QString("Január: 0"));
+    QCOMPARE(description(l.w->findChild<QLabel*>("value_eho1")), QString("EHO, Január"));
+    l.w->selectrow(2);
+    QCOMPARE(name(l.w->findChild<QLabel*>("value_munkakor")),
+             "Munkakör: " + QString::fromStdString(l.w->employees().text("munkakor")).trimmed());
+    // The caption is the value's label.
+    QAccessibleInterface* value = QAccessible::queryAccessibleInterface(l.w->findChild<QLabel*>("value_anyanev"));
+    auto labels = value->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].first->text(QAccessible::Name), QString("Anyja neve"));
+    // The status line reads whole, even where it is shown shortened.
+    QCOMPARE(name(l.w->StatusInfo), l.w->statustext());
+    QCOMPARE(description(l.w->StatusInfo), QString("Állapotsor"));
+    // The search dialog and the preview.
+    searchdialog* d = l.w->opensearch();
+    everycontrolnamed(d);
+    QCOMPARE(name(d->pattern), QString("Név"));
+    QCOMPARE(name(d->born), QString("Születési idő"));
+    QCOMPARE(name(d->azon), QString("Azonosító"));
+    QCOMPARE(name(d->bar), QString("Folyamat"));
+    d->hide();
+    l.w->PreviewAction->setChecked(true);
+    l.w->selectrow(0);  // a card of two pages
+    l.w->Button1->click();
+    auto* preview = l.w->findChild<previewwindow*>();
+    QVERIFY(preview && preview->isVisible() && preview->pagecount() >= 2);
+    everycontrolnamed(preview);
+    QCOMPARE(name(preview->pagelabel), QString("Oldal: 1 / %1").arg(preview->pagecount()));
+    preview->gotopage(1);
+    QCOMPARE(name(preview->pagelabel), QString("Oldal: 2 / %1").arg(preview->pagecount()));
+    QStringList buttons;
+    for (QPushButton* b : preview->findChildren<QPushButton*>()) buttons << name(b);
+    QVERIFY(buttons.contains("Előző oldal") && buttons.contains("Nagyítás"));
+    unsetenv("DOSBER_NO_VIEWER");
   }
 };
 
