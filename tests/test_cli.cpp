@@ -154,7 +154,14 @@ TEST(cli, errorsAndUsage) {
   EXPECT_EQ(run("employees").status, 2);
   EXPECT_EQ(run("employees --json --csv x").status, 2);
   EXPECT_EQ(run("nosuch").status, 2);
-  EXPECT_EQ(run("years " + q(t / "missing")).out, "");
+  // A folder that is not there is said, as the window says it.
+  r = run("years " + q(t / "missing"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Az adatkönyvtár nem létezik: " + t / "missing" + "\n");
+  r = run("companies " + q(t / "ber97x"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Az évkönyvtár nem létezik: " + t / "ber97x" + "\n");
+  EXPECT_EQ(run("years " + q(t.path())).out, "ber97\n");
 }
 
 TEST(cli, cardDataOfSampleEmployees) {

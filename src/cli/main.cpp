@@ -325,8 +325,10 @@ int main(int argc, char** argv) {
 
   try {
     if (*years) {
+      if (!isfolder(datafolder)) return toerr("Az adatkönyvtár nem létezik: " + datafolder), 1;
       for (const auto& n : yearfolders(datafolder)) std::cout << n << "\n";
     } else if (*companies) {
+      if (!isfolder(yearfolder)) return toerr("Az évkönyvtár nem létezik: " + yearfolder), 1;
       for (const auto& n : companyfolders(yearfolder)) std::cout << n << "\n";
     } else if (*emp) {
       return employees(companyfolder, json, csv, filteropt->count() > 0 ? &filter : nullptr);
