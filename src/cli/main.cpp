@@ -1,5 +1,7 @@
 // dosber-cli: the operations of the window for batch work and tests.
-// Exit status: 0 success, 1 archive or output error, 2 usage error.
+// Exit status: 0 success, 1 archive or output error, 2 usage error, 3 the
+// document was written but its register entry could not be (or, for
+// register and verify, the register could not be read).
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -24,10 +26,14 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "cli/progressline.h"
+#include "register/documentregister.h"
+#include "register/sha256.h"
 #include "report/bulkwriter.h"
 #include "report/export.h"
+#include "report/issue.h"
 #include "report/pdflist.h"
 #include "report/personcards.h"
+#include "report/registerexport.h"
 #include "report/summaryreport.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
@@ -59,16 +65,6 @@ bool loadandfind(archivestate& state, memtable& table, const std::string& folder
   return true;
 }
 
-// The wage card of the table's current row from its loaded card data,
-// saved; false with the writer's message.
-bool writecard(const archivestate& state, const memtable& table, const std::string& path,
-               const std::function<void(const std::string&)>& onmessage = toerr) {
-  std::unique_ptr<tpdflist> card = layoutwagecard(state, table);
-  card->onmessage = onmessage;
-  card->savetofile(path);
-  return card->saved;
-}
-
 // A file name from a text: characters that are unsafe in file names become "_".
 std::string safename(const std::string& s) {
   std::string out;
@@ -77,6 +73,20 @@ std::string safename(const std::string& s) {
                       ? '_'
                       : static_cast<char>(c));
   return out;
+}
+
+// Exit status of a document written: 3, with the register's message, when
+// its entry could not be made.
+int registered(const issueoutcome& issued) {
+  if (issued.entered) return 0;
+  toerr(issued.message);
+  return 3;
+}
+
+// The register's facts of the card of the table's current row.
+documentfacts cardfacts(const archivestate& state, const memtable& table) {
+  return {kind_card, table.text("azon"), table.text("nev"), std::atoi(state.yeartext.c_str()),
+          lastcomponent(state.companyfolder)};
 }
 
 int employees(const std::string& folder, bool json, bool csv, const std::string* filter) {
@@ -112,9 +122,13 @@ int card(const std::string& folder, const std::string& azon, const std::string& 
   }
   std::string path = output.empty() ? cardpdfpath() : output;
   loadcarddata(state, table, nullptr);
-  if (!writecard(state, table, path)) return 1;
+  std::unique_ptr<tpdflist> document = layoutwagecard(state, table);
+  document->onmessage = toerr;
+  registersession reg;
+  issueoutcome issued = issue(*document, path, cardfacts(state, table), reg);
+  if (!issued.saved) return 1;
   std::cout << path << "\n";
-  return 0;
+  return registered(issued);
 }
 
 int find(const std::string& datafolder, searchquery q, bool json) {
@@ -253,6 +267,54 @@ int summary(const std::string& datafolder, const std::string& azon, bool json, c
   return 0;
 }
 
+// The register's entries, newest first.
+int listregister(const registerquery& query, bool json, bool csv) {
+  registerquery q = query;
+  if (!q.since.empty()) {
+    std::optional<std::string> date = readdate(q.since);
+    if (!date) {
+      toerr(unreadabledate(q.since));
+      return 2;
+    }
+    q.since = *date;
+  }
+  std::vector<registerentry> entries;
+  try {
+    entries = openregister(registerlocation(), registeraccess::read)->entries(q);
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
+  }
+  if (json)
+    writeregisterjson(std::cout, entries);
+  else if (csv)
+    writeregistercsv(std::cout, entries);
+  else
+    writeregistertext(std::cout, entries);
+  return 0;
+}
+
+// 0 with its entry when the file's bytes are in the register; 1 when not.
+int verify(const std::string& file) {
+  std::string hex = sha256file(file);
+  std::vector<registerentry> found;
+  try {
+    found = openregister(registerlocation(), registeraccess::read)->findbysha256(hex);
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
+  }
+  if (found.empty()) {
+    std::cout << "Nincs a nyilvántartásban, vagy megváltozott.\n";
+    return 1;
+  }
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i) std::cout << "\n";
+    writeentrytext(std::cout, found[i]);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,6 +374,18 @@ int main(int argc, char** argv) {
   auto* summaryjson = summarycmd->add_flag("--json", json, "JSON output");
   summarycmd->add_option("--output", output, "The PDF file")->excludes(summaryjson);
 
+  registerquery registerq;
+  auto* registercmd = app.add_subcommand("register", "The documents issued, newest first");
+  registercmd->add_option("--azon", registerq.azon, "Identification number");
+  registercmd->add_option("--name", registerq.name, "Part of the name (letter case and accents ignored)");
+  registercmd->add_option("--since", registerq.since, "Issued on this day YYYY.MM.DD or later");
+  auto* registerjson = registercmd->add_flag("--json", json, "JSON array, one object an entry");
+  registercmd->add_flag("--csv", csv, "CSV with a header line")->excludes(registerjson);
+
+  std::string verified;
+  auto* verifycmd = app.add_subcommand("verify", "Whether a file is a document issued, unchanged");
+  verifycmd->add_option("FILE", verified)->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -338,6 +412,10 @@ int main(int argc, char** argv) {
       return personcards(datafolder, azon, output);
     } else if (*summarycmd) {
       return summary(datafolder, azon, json, output);
+    } else if (*registercmd) {
+      return listregister(registerq, json, csv);
+    } else if (*verifycmd) {
+      return verify(verified);
     }
   } catch (const std::exception& e) {
     toerr(describe(e));

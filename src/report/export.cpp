@@ -55,6 +55,8 @@ void rowsjson(jsonwriter& w, const memtable& t) {
   w.endarray();
 }
 
+}  // namespace
+
 void csvcell(std::string& out, std::string_view s) {
   if (std::none_of(s.begin(), s.end(), [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; })) {
     out.append(s);
@@ -67,8 +69,6 @@ void csvcell(std::string& out, std::string_view s) {
   }
   out.push_back('"');
 }
-
-}  // namespace
 
 void writejson(std::ostream& out, const memtable& table) {
   jsonwriter w(out);

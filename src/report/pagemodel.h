@@ -32,6 +32,7 @@ struct pdfpage {
 struct documentinfo {
   std::string title;
   std::string application;
+  std::string keywords;  // the register's serial, "Iktatószám: 2026/000123"
 };
 
 // The PDF bytes of the pages (cairo, fonts embedded as subsets).

@@ -366,8 +366,10 @@ void tpdflist::savetofile(const std::string& name) {
     return;
   }
   numberpages();
-  savefile(name, render());
+  std::string bytes = render();
+  savefile(name, bytes);
   saved = true;
+  if (onsaved) onsaved(bytes);
 }
 
 void tpdflist::numberpages() {
@@ -414,6 +416,6 @@ bool tpdflist::showfile(bool usedefaultviewer) {
   return !onshow || onshow(filename, usedefaultviewer);
 }
 
-std::string tpdflist::render() { return renderpdf(pages_, documentinfo{title, application}); }
+std::string tpdflist::render() { return renderpdf(pages_, documentinfo{title, application, keywords}); }
 
 }  // namespace dosber

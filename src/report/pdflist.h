@@ -63,6 +63,9 @@ class tpdflist {
   std::function<bool(const std::string& file, bool defaultviewer)> onshow;
   std::string title = "1992-2005 közti bérek lekérdezése (DOS)";
   std::string application = "dosber";
+  std::string keywords;  // the document's keywords (the register's serial)
+  // Called with the bytes of each successful savetofile, as written.
+  std::function<void(std::string_view bytes)> onsaved;
 
   // --- operations ---
   void setheader(const listinfotype* info) { header = info; }
