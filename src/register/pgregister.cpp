@@ -53,8 +53,8 @@ std::string describelocation(const std::string& conninfo, std::string& error) {
   return out.empty() ? "PostgreSQL" : out;
 }
 
-// The application's own advisory lock: one clerk at a time creates the tables.
-constexpr const char* schema_lock = "SELECT pg_advisory_xact_lock(7236828478658459250)";
+// The key of the program's advisory lock: one clerk at a time creates the tables.
+constexpr const char* schema_lock = "7236828478658459250";
 
 class pgregister : public documentregister {
  public:
@@ -143,11 +143,12 @@ class pgregister : public documentregister {
   }
 
   // The first clerk creates the tables; the others wait for the lock and
-  // then find them.
+  // then find them. The lock is taken before the transaction begins, so
+  // that the transaction sees the tables another clerk has just made.
   void createschema() {
-    run("BEGIN", {}, true);
+    run(std::string("SELECT pg_advisory_lock(") + schema_lock + ")", {}, true);
     try {
-      run(schema_lock, {}, true);
+      run("BEGIN", {}, true);
       if (!schemaexists(true)) {
         run(schema_tables, {}, true, false);
         run("CREATE TABLE dosber_schema (version integer NOT NULL)", {}, true);
@@ -156,8 +157,10 @@ class pgregister : public documentregister {
       run("COMMIT", {}, true);
     } catch (...) {
       PQclear(PQexec(conn_.get(), "ROLLBACK"));
+      PQclear(PQexec(conn_.get(), (std::string("SELECT pg_advisory_unlock(") + schema_lock + ")").c_str()));
       throw;
     }
+    run(std::string("SELECT pg_advisory_unlock(") + schema_lock + ")", {}, true);
   }
 
   // One statement (several without parameters when multiple); throws the
