@@ -86,8 +86,21 @@ class pgregister : public documentregister {
 
   std::string reserveserial() override {
     int year = yearnow();
-    result r = run(next_serial_sql, {std::to_string(year)}, true);
-    return serialtext(year, std::atol(PQgetvalue(r.get(), 0, 0)));
+    // The counter reaches the server's disk with the document's entry,
+    // which follows: one wait for the disk a document. Other clerks see it
+    // at once; only a crash of the server before the entry can lose it, and
+    // with it that document's entry.
+    run("BEGIN", {}, true);
+    try {
+      run("SET LOCAL synchronous_commit = off", {}, true);
+      result r = run(next_serial_sql, {std::to_string(year)}, true);
+      long number = std::atol(PQgetvalue(r.get(), 0, 0));
+      run("COMMIT", {}, true);
+      return serialtext(year, number);
+    } catch (...) {
+      PQclear(PQexec(conn_.get(), "ROLLBACK"));
+      throw;
+    }
   }
 
   void enter(const registerentry& e) override {

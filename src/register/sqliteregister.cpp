@@ -66,11 +66,15 @@ class sqliteregister : public documentregister {
     } else if (version > register_schema) {
       throw registerfailure(writing, reason_newer, path_, "user_version " + std::to_string(version));
     }
-    exec("PRAGMA synchronous = FULL", writing);
   }
 
   std::string reserveserial() override {
     int year = yearnow();
+    // The counter is synced to the disk with the document's entry, which
+    // follows: one wait for the disk a document. Other processes see the
+    // new counter at once, and a process that dies keeps it; only a power
+    // cut before the entry can lose it, and with it that document's entry.
+    exec("PRAGMA synchronous = NORMAL", true);
     begin();
     statement st;
     prepare(st, next_serial_sql, true);
@@ -89,6 +93,8 @@ class sqliteregister : public documentregister {
     long number = 0;
     if (!parseserial(e.serial, year, number))
       throw registerfailure(true, reason_database, path_, "serial '" + e.serial + "'");
+    // On the disk when the commit returns, and the serial's counter with it.
+    exec("PRAGMA synchronous = FULL", true);
     begin();
     statement st;
     prepare(st, insert_entry_sql, true);
