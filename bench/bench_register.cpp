@@ -111,7 +111,11 @@ void cardwithoutentry(benchmark::State& s) {
     benchmark::DoNotOptimize(card->saved);
   }
 }
-BENCHMARK(cardwithoutentry)->Name("card/no register")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(cardwithoutentry)
+    ->Name("card/no register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void cardissued(benchmark::State& s, bool pg) {
   std::string where = location(s, pg, "card");
@@ -126,8 +130,16 @@ void cardissued(benchmark::State& s, bool pg) {
     if (!o.entered) s.SkipWithError(o.message.c_str());
   }
 }
-BENCHMARK_CAPTURE(cardissued, sqlite, false)->Name("card/embedded register")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(cardissued, postgres, true)->Name("card/PostgreSQL register")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(cardissued, sqlite, false)
+    ->Name("card/embedded register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(cardissued, postgres, true)
+    ->Name("card/PostgreSQL register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The register's part alone: a serial, the hash of a card's bytes, the entry.
 void entryonly(benchmark::State& s, bool pg) {
@@ -146,7 +158,15 @@ void entryonly(benchmark::State& s, bool pg) {
   }
   s.counters["entries"] = static_cast<double>(reg.get().entries({}).size());
 }
-BENCHMARK_CAPTURE(entryonly, sqlite, false)->Name("entry/embedded register")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(entryonly, postgres, true)->Name("entry/PostgreSQL register")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(entryonly, sqlite, false)
+    ->Name("entry/embedded register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(entryonly, postgres, true)
+    ->Name("entry/PostgreSQL register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

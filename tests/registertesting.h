@@ -4,8 +4,8 @@
 
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>

@@ -60,10 +60,10 @@ TEST(pgregister, everyKindIsEnteredUnderDistinctIncreasingSerials) {
   auto reg = openregister(server.conninfo());
   registerentry unknown = entry(reg->reserveserial(), "letter", "27001011234", "Kovács Ödön");
   std::string message = told([&] { reg->enter(unknown); });
-  EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (adatbázishiba): " +
-                              server.conninfo() + " (",
-                          0),
-            0u)
+  EXPECT_EQ(
+      message.rfind(
+          "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (adatbázishiba): " + server.conninfo() + " (", 0),
+      0u)
       << message;
   EXPECT_EQ(other.value("SELECT count(*) FROM dosber_entries"), "3");
   EXPECT_EQ(reg->reserveserial().substr(5), "000005");
@@ -116,8 +116,8 @@ TEST(pgregister, theCommandLineEntersVerifiesAndTellsAServerGone) {
   tempfolder t;
   std::string company = std::string(DOSBER_SAMPLE) + "/ber99/kalibra";
   auto cli = [&](const std::string& args) {
-    return capture("DOSBER_ROOT='" + t / "root" + "' DOSBER_NO_VIEWER=1 DOSBER_REGISTER='" + server.conninfo() +
-                   "' " + std::string(DOSBER_CLI) + " " + args);
+    return capture("DOSBER_ROOT='" + t / "root" + "' DOSBER_NO_VIEWER=1 DOSBER_REGISTER='" + server.conninfo() + "' " +
+                   std::string(DOSBER_CLI) + " " + args);
   };
   commandresult r = cli("card " + company + " --azon 16101052202 --output " + t / "a.pdf");
   ASSERT_EQ(r.status, 0) << r.out;

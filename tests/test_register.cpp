@@ -53,7 +53,8 @@ std::string pragma(const std::string& path, const std::string& name) {
   sqlite3_open(path.c_str(), &db);
   sqlite3_stmt* st = nullptr;
   std::string out;
-  if (sqlite3_prepare_v2(db, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
     out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -179,7 +180,8 @@ TEST(register, aFileThatIsNoRegisterIsToldAndKept) {
     const char* reason;
   };
   std::vector<row> rows = {
-      {"garbage", [](const std::string& p) { writetext(p, std::string(4096, 'x')); }, "a fájl nem nyilvántartás, vagy megsérült"},
+      {"garbage", [](const std::string& p) { writetext(p, std::string(4096, 'x')); },
+       "a fájl nem nyilvántartás, vagy megsérült"},
       {"text", [](const std::string& p) { writetext(p, "[exepar]\nbér könyvtár=c:\\\n"); },
        "a fájl nem nyilvántartás, vagy megsérült"},
       {"another program's database", [](const std::string& p) { sqlite(p, "CREATE TABLE people (name text)"); },
@@ -217,8 +219,10 @@ TEST(register, aWriterWaitsForAnotherOnlyUntilTheTimeout) {
   auto started = std::chrono::steady_clock::now();
   std::string message = told([&] { reg->reserveserial(); });
   double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_EQ(message, "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (más használja, és a várakozási idő "
-                     "lejárt): " + path + " (database is locked)");
+  EXPECT_EQ(message,
+            "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (más használja, és a várakozási idő "
+            "lejárt): " +
+                path + " (database is locked)");
   EXPECT_GE(waited, 0.15);
   // Readers are not kept waiting by the writer.
   EXPECT_EQ(openregister(path, registeraccess::read)->entries({}).size(), 0u);
@@ -256,9 +260,10 @@ TEST(register, whereItLives) {
   EXPECT_EQ(registerfilepath(), t / "Params/Veltor/dosber-register.sqlite");
   // The settings file's key, its other entries kept when the window writes it.
   std::filesystem::create_directories(t / "Params/Veltor");
-  std::string text = "; a comment\r\n[exepar]\r\nbér könyvtár=d:\\arch\r\nnyilvántartás=host=db.local dbname=dosber\r\n"
-                     "felhasználói pdf=1\r\n"
-                     "[other]\r\nx=1\r\n";
+  std::string text =
+      "; a comment\r\n[exepar]\r\nbér könyvtár=d:\\arch\r\nnyilvántartás=host=db.local dbname=dosber\r\n"
+      "felhasználói pdf=1\r\n"
+      "[other]\r\nx=1\r\n";
   writetext(settingspath(), text);
   EXPECT_EQ(registerlocation(), "host=db.local dbname=dosber");
   settings s = readsettings(settingspath(), "/p");
@@ -342,8 +347,8 @@ TEST(registercli, aCardIsEnteredAndVerified) {
                                             "company_folder", "path", "sha256", "pages"}));
   std::string serial = e["serial"];
   EXPECT_TRUE(std::regex_match(serial, std::regex(std::to_string(yearnowfortest()) + "/000001"))) << serial;
-  EXPECT_TRUE(std::regex_match(e["time"].get<std::string>(),
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+  EXPECT_TRUE(
+      std::regex_match(e["time"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
       << e["time"];
   EXPECT_FALSE(e["user"].get<std::string>().empty());
   EXPECT_FALSE(e["host"].get<std::string>().empty());
@@ -468,8 +473,8 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
        "", withoutoverride,
        "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (nincs írási jog): " + file +
            " (Permission denied)\n"},
-      {"a server that is not there", [] {}, "DOSBER_REGISTER='host=" + t / "nosocket" + " dbname=dosber user=clerk password=titok'",
-       "",
+      {"a server that is not there", [] {},
+       "DOSBER_REGISTER='host=" + t / "nosocket" + " dbname=dosber user=clerk password=titok'", "",
        "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a kiszolgáló nem érhető el): host=" + t / "nosocket" +
            " dbname=dosber user=clerk (connection to server on socket \"" + t / "nosocket" +
            "/.s.PGSQL.5432\" failed: No such file or directory Is the server running locally and accepting "
@@ -480,8 +485,8 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
     SCOPED_TRACE(r.name);
     r.make();
     std::string pdf = t / (std::string(r.name) + ".pdf");
-    separated c = cliapart(root, "card " + company + " --azon 16101052202 --output '" + pdf + "'",
-                           r.env + " " + r.prefix);
+    separated c =
+        cliapart(root, "card " + company + " --azon 16101052202 --output '" + pdf + "'", r.env + " " + r.prefix);
     EXPECT_EQ(c.status, 3);
     EXPECT_EQ(c.out, pdf + "\n");
     EXPECT_EQ(c.err, r.expected);

@@ -179,11 +179,10 @@ void registerdialog::opencurrent() {
       desk_.warning(this, q(describe(x)));
       return;
     }
-    if (now != e.sha256 &&
-        !desk_.offer(this,
-                     "A fájl azóta megváltozott: a helyén már nem a " + q(e.serial) +
-                         " iktatószámú dokumentum van.\nA fájl: " + q(e.path),
-                     "Megnyitás így is"))
+    if (now != e.sha256 && !desk_.offer(this,
+                                        "A fájl azóta megváltozott: a helyén már nem a " + q(e.serial) +
+                                            " iktatószámú dokumentum van.\nA fájl: " + q(e.path),
+                                        "Megnyitás így is"))
       return;
     if (!desk_.openpdf(q(e.path), defaultviewer_ ? defaultviewer_() : true))
       desk_.warning(this, "A PDF-olvasó nem indítható el.\nA fájl: " + q(e.path));
@@ -191,8 +190,8 @@ void registerdialog::opencurrent() {
   }
   std::string folder = parentpath(e.path);
   if (!folder.empty() && fs::is_directory(fs::path(folder), ec)) {
-    desk_.info(this, "A fájl nincs a helyén (áthelyezték vagy törölték), ezért a mappája nyílik meg.\nA fájl: " +
-                         q(e.path));
+    desk_.info(this,
+               "A fájl nincs a helyén (áthelyezték vagy törölték), ezért a mappája nyílik meg.\nA fájl: " + q(e.path));
     desk_.openfolder(q(folder));
     return;
   }

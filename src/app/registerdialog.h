@@ -47,7 +47,7 @@ class registerdialog : public QDialog {
   registerdialog(QWidget* parent, desktop& desk, std::function<bool()> defaultviewer,
                  std::string location = registerlocation());
 
-  QLineEdit* Filter;          // name or identifier, as one types
+  QLineEdit* Filter;  // name or identifier, as one types
   QTableView* List;
   QPushButton* OpenButton;    // "Megnyitás"
   QPushButton* ExportButton;  // "Exportálás…"

@@ -13,8 +13,8 @@ namespace dosber {
 // olvasható (<reason>): …" when reading.
 inline failure registerfailure(bool writing, const std::string& reason, const std::string& where,
                                std::string librarytext) {
-  std::string lead = writing ? "A nyilvántartásba nem sikerült bejegyezni a dokumentumot"
-                             : "A nyilvántartás nem olvasható";
+  std::string lead =
+      writing ? "A nyilvántartásba nem sikerült bejegyezni a dokumentumot" : "A nyilvántartás nem olvasható";
   if (librarytext.empty()) librarytext = "-";
   return failure(std::move(librarytext), where, lead + " (" + reason + ")");
 }
@@ -100,7 +100,6 @@ inline constexpr const char* newest_first = " ORDER BY serial_year DESC, serial_
 // Implementations.
 class documentregister;
 std::unique_ptr<documentregister> opensqliteregister(const std::string& path, bool writing, int busytimeoutms);
-std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, bool writing,
-                                                       int locktimeoutms);
+std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, bool writing, int locktimeoutms);
 
 }  // namespace dosber

@@ -79,8 +79,7 @@ bool ispostgreslocation(std::string_view location) {
          location.rfind("postgresql://", 0) == 0;
 }
 
-std::unique_ptr<documentregister> openregister(const std::string& location, registeraccess access,
-                                               int busytimeoutms) {
+std::unique_ptr<documentregister> openregister(const std::string& location, registeraccess access, int busytimeoutms) {
   bool writing = access == registeraccess::write;
   if (ispostgreslocation(location)) return openpostgresregister(location, writing, busytimeoutms);
   return opensqliteregister(location, writing, busytimeoutms);

@@ -83,8 +83,7 @@ enum class registeraccess {
 // The register at a location; throws a failure naming it when it cannot be
 // opened. busytimeoutms: how long a write waits for another writer.
 std::unique_ptr<documentregister> openregister(const std::string& location,
-                                               registeraccess access = registeraccess::write,
-                                               int busytimeoutms = 5000);
+                                               registeraccess access = registeraccess::write, int busytimeoutms = 5000);
 
 // The register a run enters its documents into: opened at its first use
 // and kept open for the next documents. A register that could not be

@@ -108,27 +108,28 @@ class pgregister : public documentregister {
     long number = 0;
     if (!parseserial(e.serial, year, number))
       throw registerfailure(true, reason_database, where_, "serial '" + e.serial + "'");
-    std::vector<std::optional<std::string>> p = {e.serial,
-                                                 std::to_string(year),
-                                                 std::to_string(number),
-                                                 e.time,
-                                                 e.user,
-                                                 e.host,
-                                                 e.kind,
-                                                 e.azon,
-                                                 e.nev,
-                                                 e.year ? std::optional(std::to_string(e.year)) : std::nullopt,
-                                                 e.companyfolder.empty() ? std::nullopt : std::optional(e.companyfolder),
-                                                 e.path,
-                                                 e.sha256,
-                                                 std::to_string(e.pages)};
+    std::vector<std::optional<std::string>> p = {
+        e.serial,
+        std::to_string(year),
+        std::to_string(number),
+        e.time,
+        e.user,
+        e.host,
+        e.kind,
+        e.azon,
+        e.nev,
+        e.year ? std::optional(std::to_string(e.year)) : std::nullopt,
+        e.companyfolder.empty() ? std::nullopt : std::optional(e.companyfolder),
+        e.path,
+        e.sha256,
+        std::to_string(e.pages)};
     run(insert_entry_sql, p, true);
   }
 
   std::vector<registerentry> entries(const registerquery& q) override {
     if (empty_) return {};
-    std::string sql = std::string(entry_columns) + "WHERE ($1 = '' OR azon = $1) AND ($2 = '' OR issued_at >= $2)" +
-                      newest_first;
+    std::string sql =
+        std::string(entry_columns) + "WHERE ($1 = '' OR azon = $1) AND ($2 = '' OR issued_at >= $2)" + newest_first;
     std::string since = q.since.empty() ? std::string() : sincekey(q.since);
     std::vector<registerentry> out = rows(run(sql, {q.azon, since}, false));
     if (!q.name.empty()) std::erase_if(out, [&](const registerentry& e) { return !namecontains(e.nev, q.name); });
@@ -146,8 +147,8 @@ class pgregister : public documentregister {
   failure connectfailure(bool writing) {
     std::string text = oneline(PQerrorMessage(conn_.get()));
     bool login = PQconnectionNeedsPassword(conn_.get()) || text.find("authentication") != std::string::npos;
-    return registerfailure(writing, login ? "a kiszolgáló nem fogadta el a bejelentkezést" : reason_unreachable,
-                           where_, text);
+    return registerfailure(writing, login ? "a kiszolgáló nem fogadta el a bejelentkezést" : reason_unreachable, where_,
+                           text);
   }
 
   bool schemaexists(bool writing) {
@@ -237,8 +238,7 @@ class pgregister : public documentregister {
 
 }  // namespace
 
-std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, bool writing,
-                                                       int locktimeoutms) {
+std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, bool writing, int locktimeoutms) {
   return std::make_unique<pgregister>(conninfo, writing, locktimeoutms);
 }
 

@@ -128,8 +128,8 @@ class sqliteregister : public documentregister {
 
   std::vector<registerentry> entries(const registerquery& q) override {
     if (!db_ || empty_) return {};
-    std::string sql = std::string(entry_columns) + "WHERE ($1 = '' OR azon = $1) AND ($2 = '' OR issued_at >= $2)" +
-                      newest_first;
+    std::string sql =
+        std::string(entry_columns) + "WHERE ($1 = '' OR azon = $1) AND ($2 = '' OR issued_at >= $2)" + newest_first;
     statement st;
     prepare(st, sql.c_str(), false);
     std::string since = q.since.empty() ? std::string() : sincekey(q.since);

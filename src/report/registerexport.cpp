@@ -6,8 +6,8 @@
 namespace dosber {
 namespace {
 
-constexpr const char* keys[] = {"serial", "time",           "user", "host",   "kind",  "azon",
-                                "nev",    "year",           "company_folder", "path", "sha256", "pages"};
+constexpr const char* keys[] = {"serial", "time", "user",           "host", "kind",   "azon",
+                                "nev",    "year", "company_folder", "path", "sha256", "pages"};
 
 }  // namespace
 

@@ -96,13 +96,13 @@ void pgserver::start(bool durable) {
   std::string data = folder_ + "/data", log = folder_ + "/server.log", initlog = folder_ + "/initdb.log";
   std::string initdb = as + shellquoted(bin_ + "/initdb") + " -D " + shellquoted(data) +
                        " -A trust -U postgres -E UTF8 --locale=C --no-sync > " + shellquoted(initlog) + " 2>&1";
-  if (std::system(initdb.c_str()) != 0)
-    throw std::runtime_error("initdb failed:\n" + readtext(initlog));
+  if (std::system(initdb.c_str()) != 0) throw std::runtime_error("initdb failed:\n" + readtext(initlog));
   std::string options = "-k " + shellquoted(folder_) + " -c listen_addresses='' -c max_connections=40";
   if (!durable) options += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
-  std::string start = as + shellquoted(bin_ + "/pg_ctl") + " -D " + shellquoted(data) + " -l " + shellquoted(log) + " -w -t 60 -o " +
-                      shellquoted(options) + " start > /dev/null 2>&1";
-  if (std::system(start.c_str()) != 0) throw std::runtime_error("the PostgreSQL server did not start:\n" + readtext(log));
+  std::string start = as + shellquoted(bin_ + "/pg_ctl") + " -D " + shellquoted(data) + " -l " + shellquoted(log) +
+                      " -w -t 60 -o " + shellquoted(options) + " start > /dev/null 2>&1";
+  if (std::system(start.c_str()) != 0)
+    throw std::runtime_error("the PostgreSQL server did not start:\n" + readtext(log));
   running_ = true;
   std::string created = shellquoted(bin_ + "/createdb") + " -h " + shellquoted(folder_) + " -U postgres dosber 2>&1";
   std::string out = outputof(created + "; echo \"exit $?\"");
