@@ -4,6 +4,7 @@
 // SQLite file under the root by default; an office shares one PostgreSQL
 // database. The register knows documents, not the archive.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,17 +88,25 @@ std::unique_ptr<documentregister> openregister(const std::string& location,
 
 // The register a run enters its documents into: opened at its first use
 // and kept open for the next documents. A register that could not be
-// opened is tried again at the next use. One thread at a time.
+// opened is tried again at the next use.
 class registersession {
  public:
   explicit registersession(std::string location = registerlocation());
-  // Throws the register's failure.
+  // Throws the register's failure. One thread at a time.
   documentregister& get();
+  // f(register) under the session's lock: the steps of several threads (a
+  // bulk writer's and the one that lays documents out) do not interleave.
+  template <class F>
+  auto use(F&& f) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return f(get());
+  }
   const std::string& location() const { return location_; }
 
  private:
   std::string location_;
   std::unique_ptr<documentregister> open_;
+  std::mutex lock_;
 };
 
 }  // namespace dosber

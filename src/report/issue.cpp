@@ -13,7 +13,7 @@ std::string serialline(const std::string& serial) { return "Iktatószám: " + se
 
 std::string reserveserial(registersession& reg, issueoutcome& outcome) {
   try {
-    outcome.serial = reg.get().reserveserial();
+    outcome.serial = reg.use([](documentregister& r) { return r.reserveserial(); });
   } catch (const std::exception& e) {
     outcome.serial.clear();
     outcome.message = describe(e);
@@ -43,7 +43,7 @@ void enterissued(registersession& reg, const documentfacts& facts, const std::st
   e.sha256 = sha256hex(bytes);
   e.pages = pages;
   try {
-    reg.get().enter(e);
+    reg.use([&e](documentregister& r) { r.enter(e); });
     outcome.entered = true;
     outcome.message.clear();
   } catch (const std::exception& x) {

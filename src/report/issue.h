@@ -35,7 +35,8 @@ std::string serialline(const std::string& serial);
 issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg);
 
 // The same flow in two halves, for writers that save the bytes themselves
-// (a bulk writer's thread, a document rendered at once):
+// (a bulk writer's thread, a document rendered at once); the session may be
+// shared by threads:
 // the serial for the next document; empty, with outcome.message set, when
 // the register cannot give one.
 std::string reserveserial(registersession& reg, issueoutcome& outcome);
