@@ -83,12 +83,13 @@ TEST(pgregister, aClerkHoldingTheCounterOrAServerGoneIsTold) {
   pgserver server;
   auto reg = openregister(server.conninfo(), registeraccess::write, 300);
   reg->reserveserial();
+  std::string message;
   {
     // Another clerk's transaction holds this year's counter.
     clerk other(server.conninfo());
     other.value("BEGIN");
     other.value("SELECT last FROM dosber_serials FOR UPDATE");
-    std::string message = told([&] { reg->reserveserial(); });
+    message = told([&] { reg->reserveserial(); });
     EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (más használja, és a várakozási "
                             "idő lejárt): " +
                                 server.conninfo() + " (",
@@ -99,8 +100,24 @@ TEST(pgregister, aClerkHoldingTheCounterOrAServerGoneIsTold) {
   }
   // The statement that waited was undone: its number is still free.
   EXPECT_EQ(reg->reserveserial().substr(5), "000002");
+  // A login the server refuses, and a clerk who may only read.
+  std::string nobody = server.conninfo() + " user=nobody";
+  message = told([&] { openregister(nobody); });
+  EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a kiszolgáló elutasította a "
+                          "bejelentkezést): " +
+                              nobody.substr(0, nobody.find(" user=postgres")) + " user=nobody (",
+                          0),
+            0u)
+      << message;
+  clerk(server.conninfo()).value(
+      "CREATE ROLE reader LOGIN; GRANT SELECT ON dosber_entries, dosber_serials, dosber_schema TO reader");
+  std::string reader = server.conninfo() + " user=reader";
+  EXPECT_EQ(openregister(reader, registeraccess::read)->entries({}).size(), 0u);
+  message = told([&] { openregister(reader)->reserveserial(); });
+  EXPECT_NE(message.find("(nincs jogosultság a nyilvántartás tábláihoz): "), std::string::npos) << message;
+  EXPECT_NE(message.find("(permission denied for table dosber_serials)"), std::string::npos) << message;
   server.stop();
-  std::string message = told([&] { reg->reserveserial(); });
+  message = told([&] { reg->reserveserial(); });
   EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (", 0), 0u) << message;
   EXPECT_NE(message.find("): " + server.conninfo() + " ("), std::string::npos) << message;
   message = told([&] { openregister(server.conninfo()); });

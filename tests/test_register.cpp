@@ -83,6 +83,38 @@ TEST(register, everyKindIsEnteredUnderDistinctIncreasingSerials) {
   EXPECT_EQ(pragma(t / "register.sqlite", "journal_mode"), "wal");
 }
 
+TEST(register, theDocumentIsWrittenWhateverTheRegisterSays) {
+  tempfolder t;
+  documentfacts facts{kind_summary, "16101052202", "Farkas Erzsébet", 0, ""};
+  // A register that cannot be written: the document without a serial, the
+  // failure in the outcome.
+  writetext(t / "bad.sqlite", std::string(4096, 'x'));
+  registersession bad(t / "bad.sqlite");
+  auto document = smalldocument("Farkas Erzsébet", 2);
+  issueoutcome o = issue(*document, t / "summary.pdf", facts, bad);
+  EXPECT_TRUE(o.saved);
+  EXPECT_FALSE(o.entered);
+  EXPECT_EQ(o.serial, "");
+  EXPECT_EQ(o.message, "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
+                       "megsérült): " + t / "bad.sqlite" + " (file is not a database)");
+  EXPECT_EQ(pdfpages(t / "summary.pdf"), 2);
+  EXPECT_EQ(pdfkeywords(t / "summary.pdf"), "");
+  // A document that cannot be saved: the writer tells why, nothing is
+  // entered, and its serial is not given again.
+  registersession good(t / "good.sqlite");
+  writetext(t / "file", "a file where the folder should be");
+  auto unsaved = smalldocument("Farkas Erzsébet", 1);
+  std::vector<std::string> said;
+  unsaved->onmessage = [&](const std::string& m) { said.push_back(m); };
+  o = issue(*unsaved, t / "file/summary.pdf", facts, good);
+  EXPECT_FALSE(o.saved);
+  EXPECT_FALSE(o.entered);
+  EXPECT_EQ(o.message, "");
+  EXPECT_EQ(said.size(), 1u);
+  EXPECT_TRUE(good.get().entries({}).empty());
+  EXPECT_EQ(good.get().reserveserial().substr(5), "000002");
+}
+
 TEST(register, journalFilesAreTheOwnersAlone) {
   tempfolder t;
   std::string path = t / "sub/folder/register.sqlite";

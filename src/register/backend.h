@@ -30,6 +30,7 @@ inline constexpr const char* reason_cantopen = "a fájl nem hozható létre vagy
 inline constexpr const char* reason_folder = "a könyvtára nem hozható létre";
 inline constexpr const char* reason_io = "írási-olvasási hiba";
 inline constexpr const char* reason_unreachable = "a kiszolgáló nem érhető el";
+inline constexpr const char* reason_refused = "a kiszolgáló elutasította a bejelentkezést";
 inline constexpr const char* reason_lost = "megszakadt a kapcsolat a kiszolgálóval";
 inline constexpr const char* reason_serverfull = "betelt a kiszolgáló lemeze";
 inline constexpr const char* reason_denied = "nincs jogosultság a nyilvántartás tábláihoz";

@@ -144,11 +144,12 @@ class pgregister : public documentregister {
   std::string where() const override { return where_; }
 
  private:
+  // The server did not answer, or it answered and refused (an unknown
+  // user or database, a wrong password).
   failure connectfailure(bool writing) {
     std::string text = oneline(PQerrorMessage(conn_.get()));
-    bool login = PQconnectionNeedsPassword(conn_.get()) || text.find("authentication") != std::string::npos;
-    return registerfailure(writing, login ? "a kiszolgáló nem fogadta el a bejelentkezést" : reason_unreachable, where_,
-                           text);
+    bool refused = PQconnectionNeedsPassword(conn_.get()) || text.find("FATAL") != std::string::npos;
+    return registerfailure(writing, refused ? reason_refused : reason_unreachable, where_, text);
   }
 
   bool schemaexists(bool writing) {
