@@ -5,7 +5,8 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-dev libfreetype-dev \
   fonts-dejavu-core fonts-dejavu-extra libicu-dev libcli11-dev nlohmann-json3-dev \
   qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang libclang-rt-14-dev \
-  dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time
+  dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time \
+  libsqlite3-dev libpq-dev nettle-dev postgresql
 FUZZERS = companyload cardload companyparameters settings cardlayout search
 # Seconds an input may take before it counts as a hang (more on a busy machine).
 FUZZ_TIMEOUT ?= 2

@@ -199,12 +199,13 @@ TEST(cli, cardOfSampleEmployees) {
     }
   ASSERT_FALSE(azon.empty());
   std::string out = t / "card.pdf";
-  result r = run("card " + folder + " --azon " + azon + " --entry " + entry + " --output " + out);
+  // The card is entered in the register under the root: a test folder.
+  result r = run("card " + folder + " --azon " + azon + " --entry " + entry + " --output " + out, t / "root");
   ASSERT_EQ(r.status, 0) << r.out;
   std::string text = capture("pdftotext -layout " + out + " -").out;
   EXPECT_NE(text.find("További jogviszonyai"), std::string::npos);
   EXPECT_NE(text.find("Jogviszony kezdete: " + entry), std::string::npos);
-  EXPECT_EQ(run("card " + folder + " --azon " + azon + " --entry 1900.01.01 --output " + out).status, 1);
+  EXPECT_EQ(run("card " + folder + " --azon " + azon + " --entry 1900.01.01 --output " + out, t / "root").status, 1);
   // Without --output the card goes to the fixed path below the root.
   r = run("card " + folder + " --azon " + azon, t.path());
   EXPECT_EQ(r.status, 0) << r.out;
@@ -306,7 +307,8 @@ TEST(cli, bulkCardsAreTheCardsOneByOne) {
     std::string azon = row["azon"], entry = row["bdatum"];
     if (named[azon + "_" + entry] != 1 || compared == 6) continue;
     std::string single = t / ("single" + std::to_string(compared) + ".pdf");
-    ASSERT_EQ(run("card " + folder + " --azon " + azon + " --entry " + entry + " --output " + single).status, 0);
+    ASSERT_EQ(run("card " + folder + " --azon " + azon + " --entry " + entry + " --output " + single, t / "root").status,
+              0);
     std::string bulk = t / ("cards/" + azon + "_" + entry + ".pdf");
     std::string one = capture("pdftotext -layout " + single + " -").out;
     EXPECT_GT(one.size(), 500u);

@@ -72,8 +72,8 @@ std::vector<wagerecord> operator+(std::vector<wagerecord> a, const std::vector<w
 
 std::string shell(const std::string& cmd) { return capture(cmd).out; }
 
-commandresult cli(const std::string& args) {
-  return capture("DOSBER_ROOT=/nonexistent/dosber-root DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args);
+commandresult cli(const std::string& args, const std::string& root = "/nonexistent/dosber-root") {
+  return capture("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args);
 }
 
 // The printed text of an amount, as the card's ÖSSZ column shows it.
@@ -600,7 +600,7 @@ TEST(summary, everyValueIsTheCardsTotalOfThatRow) {
     std::string folder = std::string(DOSBER_SAMPLE) + "/" + e["year_folder"].get<std::string>() + "/" +
                          e["company_folder"].get<std::string>();
     if (folder != cardof) {
-      ASSERT_EQ(cli("card " + folder + " --azon " + id + " --output " + t / "karton.pdf").status, 0);
+      ASSERT_EQ(cli("card " + folder + " --azon " + id + " --output " + t / "karton.pdf", t / "root").status, 0);
       card = shell("pdftotext -layout " + t / "karton.pdf -");
       cardof = folder;
     }

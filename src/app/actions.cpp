@@ -17,6 +17,7 @@
 
 #include "app/background.h"
 #include "app/mainwindow.h"
+#include "app/registerdialog.h"
 #include "app/units.h"
 #include "archive/archive.h"
 #include "base/errors.h"
@@ -54,6 +55,8 @@ void TForm1::buildmenus() {
   file->addSeparator();
   file->addAction("Karton mentése…", QKeySequence::Save, this, [this] { savecardas(); });
   file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
+  file->addAction("Kiadott dokumentumok…", this,
+                  [this] { showregisterdialog(this, desk_, [this] { return CheckBox1->isChecked(); }); });
   PreviewAction = file->addAction("Beépített előnézet");
   PreviewAction->setCheckable(true);
   PreviewAction->setToolTip("Minden PDF a program saját előnézetében nyílik meg");

@@ -1,5 +1,7 @@
 // dosber-cli: the operations of the window for batch work and tests.
-// Exit status: 0 success, 1 archive or output error, 2 usage error.
+// Exit status: 0 success, 1 archive or output error, 2 usage error, 3 the
+// document was written but its register entry could not be (or, for
+// register and verify, the register could not be read).
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -24,10 +26,14 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "cli/progressline.h"
+#include "register/documentregister.h"
+#include "register/sha256.h"
 #include "report/bulkwriter.h"
 #include "report/export.h"
+#include "report/issue.h"
 #include "report/pdflist.h"
 #include "report/personcards.h"
+#include "report/registerexport.h"
 #include "report/summaryreport.h"
 #include "person/person.h"
 #include "report/wagecard.h"
@@ -71,6 +77,20 @@ std::string safename(const std::string& s) {
   return out;
 }
 
+// Exit status of a document written: 3, with the register's message, when
+// its entry could not be made.
+int registered(const issueoutcome& issued) {
+  if (issued.entered) return 0;
+  toerr(issued.message);
+  return 3;
+}
+
+// The register's facts of the card of an employment of the table.
+documentfacts cardfacts(const archivestate& state, const memtable& table, size_t row) {
+  return {kind_card, table.textat(row, table.fieldindex("azon")), table.textat(row, table.fieldindex("nev")),
+          std::atoi(state.yeartext.c_str()), lastcomponent(state.companyfolder)};
+}
+
 int employees(const std::string& folder, bool json, bool csv, const std::string* filter) {
   archivestate state;
   memtable table = makeemployeetable();
@@ -96,12 +116,13 @@ int card(const std::string& folder, const std::string& azon, const std::string& 
   employmentcard data;
   loademploymentcard(data, folder, azon, entry);
   std::string path = output.empty() ? cardpdfpath() : output;
-  std::unique_ptr<tpdflist> card = layoutwagecard(data);
-  card->onmessage = toerr;
-  card->savetofile(path);
-  if (!card->saved) return 1;
+  std::unique_ptr<tpdflist> document = layoutwagecard(data);
+  document->onmessage = toerr;
+  registersession reg;
+  issueoutcome issued = issue(*document, path, cardfacts(data.state, data.employees, data.row), reg);
+  if (!issued.saved) return 1;
   std::cout << path << "\n";
-  return 0;
+  return registered(issued);
 }
 
 int find(const std::string& datafolder, searchquery q, bool json) {
@@ -248,6 +269,54 @@ int summary(const std::string& datafolder, const std::string& azon, bool json, c
   return 0;
 }
 
+// The register's entries, newest first.
+int listregister(const registerquery& query, bool json, bool csv) {
+  registerquery q = query;
+  if (!q.since.empty()) {
+    std::optional<std::string> date = readdate(q.since);
+    if (!date) {
+      toerr(unreadabledate(q.since));
+      return 2;
+    }
+    q.since = *date;
+  }
+  std::vector<registerentry> entries;
+  try {
+    entries = openregister(registerlocation(), registeraccess::read)->entries(q);
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
+  }
+  if (json)
+    writeregisterjson(std::cout, entries);
+  else if (csv)
+    writeregistercsv(std::cout, entries);
+  else
+    writeregistertext(std::cout, entries);
+  return 0;
+}
+
+// 0 with its entry when the file's bytes are in the register; 1 when not.
+int verify(const std::string& file) {
+  std::string hex = sha256file(file);
+  std::vector<registerentry> found;
+  try {
+    found = openregister(registerlocation(), registeraccess::read)->findbysha256(hex);
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
+  }
+  if (found.empty()) {
+    std::cout << "Nincs a nyilvántartásban, vagy megváltozott.\n";
+    return 1;
+  }
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i) std::cout << "\n";
+    writeentrytext(std::cout, found[i]);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -313,6 +382,18 @@ int main(int argc, char** argv) {
   auto* issueropt = summarycmd->add_option("--issuer", issuername, "The issuer's name in the closing block");
   auto* placeopt = summarycmd->add_option("--place", issuerplace, "The place of issue in the closing block");
 
+  registerquery registerq;
+  auto* registercmd = app.add_subcommand("register", "The documents issued, newest first");
+  registercmd->add_option("--azon", registerq.azon, "Identification number");
+  registercmd->add_option("--name", registerq.name, "Part of the name (letter case and accents ignored)");
+  registercmd->add_option("--since", registerq.since, "Issued on this day YYYY.MM.DD or later");
+  auto* registerjson = registercmd->add_flag("--json", json, "JSON array, one object an entry");
+  registercmd->add_flag("--csv", csv, "CSV with a header line")->excludes(registerjson);
+
+  std::string verified;
+  auto* verifycmd = app.add_subcommand("verify", "Whether a file is a document issued, unchanged");
+  verifycmd->add_option("FILE", verified)->required();
+
   try {
     std::vector<std::string> args = arguments(argc, argv);
     std::vector<const char*> argp;
@@ -345,6 +426,10 @@ int main(int argc, char** argv) {
     } else if (*summarycmd) {
       return summary(datafolder, azon, json, output,
                      issuerof(issueropt->count() ? &issuername : nullptr, placeopt->count() ? &issuerplace : nullptr));
+    } else if (*registercmd) {
+      return listregister(registerq, json, csv);
+    } else if (*verifycmd) {
+      return verify(verified);
     }
   } catch (const std::exception& e) {
     toerr(describe(e));

@@ -64,6 +64,7 @@ bool blankdate(std::string_view s) {
     if (s[i] != (i == 4 || i == 7 ? '.' : ' ')) return false;
   return true;
 }
+}  // namespace
 
 void csvcell(std::string& out, std::string_view s) {
   if (std::none_of(s.begin(), s.end(), [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; })) {
@@ -77,8 +78,6 @@ void csvcell(std::string& out, std::string_view s) {
   }
   out.push_back('"');
 }
-
-}  // namespace
 
 void writejson(std::ostream& out, const memtable& table) {
   jsonwriter w(out);

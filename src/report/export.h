@@ -30,6 +30,9 @@ void writefoundjson(std::ostream& out, const searchresult& result);
 class jsonwriter;
 void writeskippedjson(jsonwriter& w, const std::vector<skippedfolder>& skipped);
 
+// A CSV cell: quoted where it holds the separator, a quote or a line end.
+void csvcell(std::string& out, std::string_view s);
+
 // A tab-separated line an employment.
 void writefoundtext(std::ostream& out, const searchresult& result);
 

@@ -369,8 +369,10 @@ void tpdflist::savetofile(const std::string& name) {
     return;
   }
   numberpages();
-  savefile(name, render());
+  std::string bytes = render();
+  savefile(name, bytes);
   saved = true;
+  if (onsaved) onsaved(bytes);
 }
 
 void tpdflist::numberpages() {

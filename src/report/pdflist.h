@@ -63,6 +63,8 @@ class tpdflist {
   std::function<bool(const std::string& file, bool defaultviewer)> onshow;
   // Title, author, subject, keywords and bookmarks of the saved file.
   documentinfo info = titled("1992-2005 közti bérek lekérdezése (DOS)");
+  // Called with the bytes of each successful savetofile, as written.
+  std::function<void(std::string_view bytes)> onsaved;
 
   // --- operations ---
   void setheader(const listinfotype* info) { header = info; }

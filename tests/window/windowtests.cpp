@@ -15,12 +15,15 @@
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 #include "archive/archive.h"
+#include "app/registerdialog.h"
 #include "base/settings.h"
 #include "archive/archivestate.h"
 #include "base/version.h"
 #include "fixtures.h"
 #include "report/pdflist.h"
 #include "report/personcards.h"
+#include "register/documentregister.h"
+#include "register/sha256.h"
 
 using namespace dosber;
 using namespace dosber::testing;
@@ -1280,6 +1283,115 @@ class windowtests : public QObject {
     for (QPushButton* b : preview->findChildren<QPushButton*>()) buttons << name(b);
     QVERIFY(buttons.contains("Előző oldal") && buttons.contains("Nagyítás"));
     unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void registerOfIssuedDocumentsListsFiltersAndOpens() {
+    // Three documents issued: one still as it was, one moved away, one
+    // overwritten by a later document at the same path.
+    auto reg = openregister(registerfilepath());
+    struct issued {
+      const char* file;
+      const char* kind;
+      const char* azon;
+      const char* nev;
+    };
+    std::vector<registerentry> entered;
+    for (issued d : {issued{"a.pdf", kind_card, "16101052202", "Kovács Anna"},
+                     issued{"b.pdf", kind_personcards, "27001011234", "Tóth Éva"},
+                     issued{"c.pdf", kind_summary, "38002029876", "KOVÁCS Ödön"}}) {
+      std::string path = root->path() + "/out/" + d.file;
+      std::filesystem::create_directories(root->path() + "/out");
+      writetext(path, std::string("%PDF-1.5 ") + d.file);
+      registerentry e;
+      e.serial = reg->reserveserial();
+      e.time = timestampnow();
+      e.user = "clerk";
+      e.host = "office";
+      e.kind = d.kind;
+      e.azon = d.azon;
+      e.nev = d.nev;
+      e.year = std::string(d.kind) == kind_card ? 1995 : 0;
+      e.companyfolder = e.year ? "alfa" : "";
+      e.path = path;
+      e.sha256 = sha256file(path);
+      e.pages = 1;
+      reg->enter(e);
+      entered.push_back(e);
+    }
+    std::filesystem::remove(root->path() + "/out/b.pdf");
+    writetext(root->path() + "/out/c.pdf", "%PDF-1.5 another document");
+
+    loadedwindow l(archive->path());
+    QAction* action = nullptr;
+    for (QAction* a : l.w->findChildren<QAction*>())
+      if (a->text() == "Kiadott dokumentumok…") action = a;
+    QVERIFY(action);
+    action->trigger();
+    auto* dialog = l.w->findChild<registerdialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QAbstractItemModel* m = dialog->List->model();
+    QStringList headers;
+    for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Fájl"}));
+    auto cell = [&](int row, int column) { return m->data(m->index(row, column)).toString(); };
+    // Newest first.
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(cell(0, 0), QString::fromStdString(entered[2].serial));
+    QCOMPARE(cell(0, 4), QString("Kereseti összesítő"));
+    QCOMPARE(cell(1, 4), QString("Összes karton"));
+    QCOMPARE(cell(2, 4), QString("Karton"));
+    QCOMPARE(cell(2, 5), QString("1995"));
+    QCOMPARE(cell(2, 6), QString("alfa"));
+    QCOMPARE(cell(2, 7), QString::fromStdString(entered[0].path));
+    QCOMPARE(dialog->Count->text(), QString("3 dokumentum"));
+    QVERIFY(dialog->Where->text().endsWith("dosber-register.sqlite"));
+    // Filtered as one types: a name part without accents, or an identifier.
+    QTest::keyClicks(dialog->Filter, "kovacs");
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(dialog->Count->text(), QString("2 / 3 dokumentum"));
+    dialog->Filter->clear();
+    QTest::keyClicks(dialog->Filter, "2700");
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(cell(0, 2), QString("Tóth Éva"));
+    // The moved file: its folder, and a message saying so.
+    dialog->List->selectRow(0);
+    QTest::keyClick(dialog->List, Qt::Key_Return);
+    QCOMPARE(l.r.folders, QStringList{QString::fromStdString(root->path() + "/out")});
+    QCOMPARE(l.r.infos.size(), 1);
+    QVERIFY(l.r.infos[0].startsWith("A fájl nincs a helyén"));
+    QVERIFY(l.r.opened.isEmpty());
+    // The file as it was: opened with the reader the check box names.
+    dialog->Filter->setText("16101052202");
+    dialog->List->selectRow(0);
+    dialog->OpenButton->click();
+    QCOMPARE(l.r.opened, QStringList{QString::fromStdString(entered[0].path) + " (default)"});
+    // The overwritten file: told, and opened only when the user asks.
+    dialog->Filter->setText("ödön");
+    dialog->List->selectRow(0);
+    dialog->OpenButton->click();
+    QCOMPARE(l.r.offers.size(), 1);
+    QVERIFY(l.r.offers[0].startsWith("A fájl azóta megváltozott"));
+    QVERIFY(l.r.offers[0].endsWith("[Megnyitás így is]"));
+    QCOMPARE(l.r.opened.size(), 1);
+    // The rows shown, exported.
+    dialog->Filter->setText("kovács");
+    l.r.savename = QString::fromStdString(root->path() + "/kiadott");
+    dialog->ExportButton->click();
+    std::ifstream in(root->path() + "/kiadott.csv", std::ios::binary);
+    std::string csv((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(csv.rfind("\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;", 0) == 0);
+    QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
+    QVERIFY(csv.find(";summary;38002029876;KOVÁCS Ödön;") != std::string::npos);
+    dialog->close();
+    // A register that cannot be read: a message naming it, an empty list.
+    reg.reset();
+    writetext(registerfilepath(), std::string(4096, 'x'));
+    action->trigger();
+    QCOMPARE(l.r.warnings.size(), 1);
+    QVERIFY(l.r.warnings[0].startsWith("A nyilvántartás nem olvasható (a fájl nem nyilvántartás, vagy megsérült): " +
+                                       QString::fromStdString(registerfilepath())));
+    QCOMPARE(m->rowCount(), 0);
+    QCOMPARE(l.w->findChildren<registerdialog*>().size(), 1);
   }
 };
 

@@ -1,0 +1,96 @@
+#include "report/registerexport.h"
+
+#include "report/export.h"
+#include "report/jsonwriter.h"
+
+namespace dosber {
+namespace {
+
+constexpr const char* keys[] = {"serial", "time", "user",           "host", "kind",   "azon",
+                                "nev",    "year", "company_folder", "path", "sha256", "pages"};
+
+}  // namespace
+
+void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries) {
+  jsonwriter w(out);
+  w.beginarray();
+  for (const registerentry& e : entries) {
+    w.beginobject();
+    w.member("serial", e.serial);
+    w.member("time", e.time);
+    w.member("user", e.user);
+    w.member("host", e.host);
+    w.member("kind", e.kind);
+    w.member("azon", e.azon);
+    w.member("nev", e.nev);
+    w.key("year");
+    if (e.year)
+      w.integer(e.year);
+    else
+      w.null();
+    w.key("company_folder");
+    if (!e.companyfolder.empty())
+      w.string(e.companyfolder);
+    else
+      w.null();
+    w.member("path", e.path);
+    w.member("sha256", e.sha256);
+    w.key("pages");
+    w.integer(e.pages);
+    w.endobject();
+  }
+  w.endarray();
+}
+
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries) {
+  std::string s = "\xEF\xBB\xBF";
+  for (const char* k : keys) s.append(k).push_back(';');
+  s.back() = '\r';
+  s.push_back('\n');
+  for (const registerentry& e : entries) {
+    for (const std::string& cell :
+         {e.serial, e.time, e.user, e.host, e.kind, e.azon, e.nev, e.year ? std::to_string(e.year) : std::string(),
+          e.companyfolder, e.path, e.sha256, std::to_string(e.pages)}) {
+      csvcell(s, cell);
+      s.push_back(';');
+    }
+    s.back() = '\r';
+    s.push_back('\n');
+  }
+  out << s;
+}
+
+void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries) {
+  for (const registerentry& e : entries)
+    out << e.serial << "\t" << e.time << "\t" << e.user << "\t" << e.host << "\t" << e.kind << "\t" << e.azon << "\t"
+        << e.nev << "\t" << (e.year ? std::to_string(e.year) : std::string()) << "\t" << e.companyfolder << "\t"
+        << e.pages << "\t" << e.path << "\n";
+}
+
+void writeentrytext(std::ostream& out, const registerentry& e) {
+  out << "Iktatószám: " << e.serial << "\n"
+      << "Dokumentum: " << kindname(e.kind);
+  if (e.year) out << ", " << e.year;
+  if (!e.companyfolder.empty()) out << ", " << e.companyfolder;
+  out << " (" << e.pages << " oldal)\n"
+      << "Személy: " << e.nev << " (" << e.azon << ")\n"
+      << "Kiadta: " << e.user << (e.host.empty() ? "" : "@" + e.host) << ", " << entrytime(e.time) << "\n"
+      << "Fájl: " << e.path << "\n";
+}
+
+std::string kindname(const std::string& kind) {
+  if (kind == kind_card) return "Karton";
+  if (kind == kind_personcards) return "Összes karton";
+  if (kind == kind_summary) return "Kereseti összesítő";
+  return kind;
+}
+
+std::string entrytime(const std::string& time) {
+  // The date with points and the time of day, without the offset.
+  if (time.size() < 19 || time[10] != 'T') return time;
+  std::string out = time.substr(0, 10) + " " + time.substr(11, 8);
+  out[4] = out[7] = '.';
+  return out;
+}
+
+}  // namespace dosber

@@ -1,0 +1,29 @@
+#pragma once
+// The register's entries as JSON, CSV and text, and their texts for people.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "register/documentregister.h"
+
+namespace dosber {
+
+// An array of objects with the keys serial, time, user, host, kind, azon,
+// nev, year, company_folder, path, sha256, pages (year and company_folder
+// null where none applies).
+void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries);
+// The same as CSV: a header line of those keys, separator ";", UTF-8 with a
+// byte order mark, CR LF line ends.
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries);
+// A tab-separated line an entry: serial, time, user, host, kind, azon, nev,
+// year, company folder, pages, path.
+void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries);
+// What verify prints of an entry: serial, document, person, when and by whom, file.
+void writeentrytext(std::ostream& out, const registerentry& entry);
+
+// "Karton", "Összes karton", "Kereseti összesítő" (another kind as it is).
+std::string kindname(const std::string& kind);
+// "2026.03.01 10:22:33" of "2026-03-01T10:22:33+01:00".
+std::string entrytime(const std::string& time);
+
+}  // namespace dosber

@@ -1,0 +1,167 @@
+#pragma once
+// What the register's tests share between its two kinds of database.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "register/documentregister.h"
+#include "register/sha256.h"
+#include "report/issue.h"
+#include "report/pdflist.h"
+#include "testutil.h"
+
+namespace dosber::testing {
+
+inline int yearnowfortest() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm.tm_year + 1900;
+}
+
+// An entry of the given serial, kind and person; the rest made up.
+inline registerentry entry(const std::string& serial, const std::string& kind, const std::string& azon,
+                           const std::string& nev) {
+  registerentry e;
+  e.serial = serial;
+  e.time = timestampnow();
+  e.user = "clerk";
+  e.host = "office";
+  e.kind = kind;
+  e.azon = azon;
+  e.nev = nev;
+  e.year = 1999;
+  e.companyfolder = "kalibra";
+  e.path = "/tmp/" + azon + ".pdf";
+  e.sha256 = sha256hex(serial);
+  e.pages = 1;
+  return e;
+}
+
+// pdfinfo's field of a PDF.
+inline std::string pdfinfofield(const std::string& path, const std::string& field) {
+  std::string out = capture("pdfinfo '" + path + "'").out;
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex("(^|\n)" + field + ": *([^\n]*)"))) return {};
+  return m[2];
+}
+inline int pdfpages(const std::string& path) { return std::atoi(pdfinfofield(path, "Pages").c_str()); }
+inline std::string pdfkeywords(const std::string& path) { return pdfinfofield(path, "Keywords"); }
+
+// A document of the given number of pages.
+inline std::unique_ptr<tpdflist> smalldocument(const std::string& text, int pages) {
+  auto d = std::make_unique<tpdflist>();
+  for (int p = 0; p < pages; ++p) {
+    if (p) d->newpage();
+    d->writeat(text + " " + std::to_string(p + 1), "", 0, false, 100);
+  }
+  return d;
+}
+
+// One document of each kind issued into the register at location: each
+// entered once under its own serial, the serials of this year and
+// increasing, the file's hash and pages, the serial in the PDF's keywords.
+inline void expectissuing(const std::string& folder, const std::string& location) {
+  registersession reg(location);
+  struct doc {
+    documentfacts facts;
+    int pages;
+  };
+  std::vector<doc> docs = {{{kind_card, "16101052202", "Farkas Erzsébet", 1999, "kalibra"}, 2},
+                           {{kind_personcards, "16101052202", "Farkas Erzsébet", 0, ""}, 5},
+                           {{kind_summary, "27001011234", "Kovács Ödön", 0, ""}, 1}};
+  std::vector<std::string> serials, paths;
+  for (const doc& d : docs) {
+    std::string path = folder + "/" + d.facts.kind + ".pdf";
+    auto document = smalldocument(d.facts.nev, d.pages);
+    issueoutcome o = issue(*document, path, d.facts, reg);
+    EXPECT_TRUE(o.saved);
+    EXPECT_TRUE(o.entered) << o.message;
+    EXPECT_EQ(o.message, "");
+    serials.push_back(o.serial);
+    paths.push_back(path);
+    EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial);
+  }
+  std::regex form(std::to_string(yearnowfortest()) + "/\\d{6}");
+  for (size_t i = 0; i < serials.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(serials[i], form)) << serials[i];
+    if (i) {
+      EXPECT_GT(std::stol(serials[i].substr(5)), std::stol(serials[i - 1].substr(5)));
+    }
+  }
+  auto entries = reg.get().entries({});
+  ASSERT_EQ(entries.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const registerentry& e = entries[2 - i];  // newest first
+    const doc& d = docs[i];
+    EXPECT_EQ(e.serial, serials[i]);
+    EXPECT_EQ(e.kind, d.facts.kind);
+    EXPECT_EQ(e.azon, d.facts.azon);
+    EXPECT_EQ(e.nev, d.facts.nev);
+    EXPECT_EQ(e.year, d.facts.year);
+    EXPECT_EQ(e.companyfolder, d.facts.companyfolder);
+    EXPECT_EQ(e.path, paths[i]);
+    EXPECT_EQ(e.sha256, sha256file(paths[i]));
+    EXPECT_EQ(e.pages, d.pages);
+    EXPECT_EQ(e.pages, pdfpages(paths[i]));
+    EXPECT_EQ(e.user, username());
+    EXPECT_EQ(e.host, hostname());
+    EXPECT_EQ(e.time.substr(0, 4), std::to_string(yearnowfortest()));
+    auto found = reg.get().findbysha256(sha256file(paths[i]));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].serial, serials[i]);
+  }
+  EXPECT_TRUE(reg.get().findbysha256(sha256hex("never issued")).empty());
+}
+
+// Two processes issue 200 documents each into the register at location at
+// the same time: 400 entries under 400 distinct serials, each process's
+// serials increasing.
+inline void expectconcurrentissuing(const std::string& folder, const std::string& location) {
+  const int each = 200;
+  std::string command;
+  for (const char* tag : {"a", "b"})
+    command += std::string(DOSBER_ISSUEMANY) + " '" + location + "' '" + folder + "' " + tag + " " +
+               std::to_string(each) + " > '" + folder + "/" + tag + ".out' 2>&1 & ";
+  commandresult r = capture(command + "wait");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::set<std::string> all;
+  std::map<std::string, std::pair<long long, long long>> spans;
+  for (const char* tag : {"a", "b"}) {
+    std::ifstream in(folder + "/" + tag + ".out");
+    std::string line;
+    std::vector<std::string> serials;
+    while (std::getline(in, line)) {
+      if (line.rfind("start ", 0) == 0)
+        spans[tag].first = std::stoll(line.substr(6));
+      else if (line.rfind("end ", 0) == 0)
+        spans[tag].second = std::stoll(line.substr(4));
+      else
+        serials.push_back(line);
+    }
+    ASSERT_EQ(serials.size(), static_cast<size_t>(each)) << tag << ": " << (serials.empty() ? "" : serials.back());
+    for (size_t i = 1; i < serials.size(); ++i) EXPECT_LT(serials[i - 1], serials[i]) << tag;
+    all.insert(serials.begin(), serials.end());
+  }
+  // The two ran at the same time.
+  EXPECT_LT(spans["a"].first, spans["b"].second);
+  EXPECT_LT(spans["b"].first, spans["a"].second);
+  EXPECT_EQ(all.size(), static_cast<size_t>(2 * each));
+  auto entries = openregister(location, registeraccess::read)->entries({});
+  ASSERT_EQ(entries.size(), static_cast<size_t>(2 * each));
+  std::set<std::string> entered;
+  for (const registerentry& e : entries) entered.insert(e.serial);
+  EXPECT_EQ(entered, all);
+  for (size_t i = 1; i < entries.size(); ++i) EXPECT_GT(entries[i - 1].serial, entries[i].serial);
+}
+
+}  // namespace dosber::testing

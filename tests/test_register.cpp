@@ -1,0 +1,556 @@
+// The register of issued documents in its embedded form (an SQLite file),
+// and dosber-cli's card, register and verify on it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "base/errors.h"
+#include "base/settings.h"
+#include "fixtures.h"
+#include "register/documentregister.h"
+#include "register/sha256.h"
+#include "registertesting.h"
+#include "report/issue.h"
+#include "report/pdflist.h"
+
+using namespace dosber;
+using namespace dosber::testing;
+
+namespace {
+
+int mode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+std::string readall(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs SQL on an SQLite file outside the register (another program).
+void sqlite(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+std::string pragma(const std::string& path, const std::string& name) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(db, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+// What a failure says to the user.
+std::string told(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return describe(e);
+  }
+  return "(no failure)";
+}
+
+}  // namespace
+
+TEST(register, everyKindIsEnteredUnderDistinctIncreasingSerials) {
+  tempfolder t;
+  expectissuing(t.path(), t / "register.sqlite");
+  // The register is the owner's alone, its journal too, and its schema
+  // carries its version.
+  EXPECT_EQ(mode(t / "register.sqlite"), 0600);
+  EXPECT_EQ(pragma(t / "register.sqlite", "user_version"), "1");
+  EXPECT_EQ(pragma(t / "register.sqlite", "journal_mode"), "wal");
+}
+
+TEST(register, theDocumentIsWrittenWhateverTheRegisterSays) {
+  tempfolder t;
+  documentfacts facts{kind_summary, "16101052202", "Farkas Erzsébet", 0, ""};
+  // A register that cannot be written: the document without a serial, the
+  // failure in the outcome.
+  writetext(t / "bad.sqlite", std::string(4096, 'x'));
+  registersession bad(t / "bad.sqlite");
+  auto document = smalldocument("Farkas Erzsébet", 2);
+  issueoutcome o = issue(*document, t / "summary.pdf", facts, bad);
+  EXPECT_TRUE(o.saved);
+  EXPECT_FALSE(o.entered);
+  EXPECT_EQ(o.serial, "");
+  EXPECT_EQ(o.message, "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
+                       "megsérült): " + t / "bad.sqlite" + " (file is not a database)");
+  EXPECT_EQ(pdfpages(t / "summary.pdf"), 2);
+  EXPECT_EQ(pdfkeywords(t / "summary.pdf"), "");
+  // A document that cannot be saved: the writer tells why, nothing is
+  // entered, and its serial is not given again.
+  registersession good(t / "good.sqlite");
+  writetext(t / "file", "a file where the folder should be");
+  auto unsaved = smalldocument("Farkas Erzsébet", 1);
+  std::vector<std::string> said;
+  unsaved->onmessage = [&](const std::string& m) { said.push_back(m); };
+  o = issue(*unsaved, t / "file/summary.pdf", facts, good);
+  EXPECT_FALSE(o.saved);
+  EXPECT_FALSE(o.entered);
+  EXPECT_EQ(o.message, "");
+  EXPECT_EQ(said.size(), 1u);
+  EXPECT_TRUE(good.get().entries({}).empty());
+  EXPECT_EQ(good.get().reserveserial().substr(5), "000002");
+}
+
+TEST(register, journalFilesAreTheOwnersAlone) {
+  tempfolder t;
+  std::string path = t / "sub/folder/register.sqlite";
+  auto reg = openregister(path);
+  reg->enter(entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet"));
+  // While a connection is open the WAL files stand beside the file.
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  EXPECT_EQ(mode(path), 0600);
+  EXPECT_EQ(mode(path + "-wal"), 0600);
+  EXPECT_EQ(mode(path + "-shm"), 0600);
+}
+
+TEST(register, queriesSelectByIdentifierNameAndDay) {
+  tempfolder t;
+  auto reg = openregister(t / "r.sqlite");
+  struct given {
+    const char* azon;
+    const char* nev;
+    const char* time;
+  };
+  std::vector<std::string> serials;
+  for (given g : std::initializer_list<given>{{"16101052202", "Farkas Erzsébet", "2026-01-05T09:00:00+01:00"},
+                                              {"27001011234", "Kovács Ödön", "2026-01-06T10:00:00+01:00"},
+                                              {"16101052202", "Farkas Erzsébet", "2026-01-07T11:00:00+01:00"},
+                                              {"38002029876", "KOVÁCSNÉ Tóth Éva", "2026-01-07T12:00:00+01:00"}}) {
+    registerentry e = entry(reg->reserveserial(), kind_card, g.azon, g.nev);
+    e.time = g.time;
+    reg->enter(e);
+    serials.push_back(e.serial);
+  }
+  struct row {
+    registerquery q;
+    std::vector<int> expected;  // indexes of serials, newest first
+  };
+  for (const row& r : std::vector<row>{
+           {{}, {3, 2, 1, 0}},
+           {{"16101052202", "", ""}, {2, 0}},
+           {{"", "kovacs", ""}, {3, 1}},
+           {{"", "ÖDÖN", ""}, {1}},
+           {{"", "", "2026.01.06"}, {3, 2, 1}},
+           {{"", "", "2026.01.07"}, {3, 2}},
+           {{"", "", "2026.01.08"}, {}},
+           {{"16101052202", "", "2026.01.06"}, {2}},
+           {{"27001011234", "farkas", ""}, {}},
+       }) {
+    std::vector<std::string> got, want;
+    for (const registerentry& e : reg->entries(r.q)) got.push_back(e.serial);
+    for (int i : r.expected) want.push_back(serials[i]);
+    EXPECT_EQ(got, want) << r.q.azon << "|" << r.q.name << "|" << r.q.since;
+  }
+  // The window's filter: a part of the name or of the identifier.
+  registerentry e = entry("2026/000001", kind_card, "16101052202", "Farkas Erzsébet");
+  for (auto [text, matches] : std::initializer_list<std::pair<const char*, bool>>{
+           {"", true}, {"erzse", true}, {"FARKAS", true}, {"6101", true}, {"kovacs", false}, {"  farkas ", true}})
+    EXPECT_EQ(entrymatches(e, text), matches) << text;
+}
+
+TEST(register, anEntryIsWrittenWholeOrNotAtAll) {
+  tempfolder t;
+  std::string path = t / "r.sqlite";
+  auto reg = openregister(path);
+  std::string first = reg->reserveserial();
+  reg->enter(entry(first, kind_card, "16101052202", "Farkas Erzsébet"));
+  // A serial entered twice, an unknown kind, a hash that is none: nothing
+  // of such an entry is written.
+  registerentry twice = entry(first, kind_summary, "27001011234", "Kovács Ödön");
+  registerentry unknown = entry(reg->reserveserial(), "letter", "27001011234", "Kovács Ödön");
+  registerentry nohash = entry(reg->reserveserial(), kind_card, "27001011234", "Kovács Ödön");
+  nohash.sha256 = "abc";
+  for (const registerentry& bad : {twice, unknown, nohash}) {
+    std::string message = told([&] { reg->enter(bad); });
+    EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (adatbázishiba): " + path, 0), 0u)
+        << message;
+  }
+  auto all = reg->entries({});
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].serial, first);
+  EXPECT_EQ(all[0].kind, kind_card);
+  // Serials reserved for entries that failed are not given again.
+  std::string next = reg->reserveserial();
+  EXPECT_EQ(next.substr(5), "000004");
+  // Nor the serial of an entry after the counter was lost: the next follows
+  // the highest entry.
+  reg.reset();
+  sqlite(path, "DELETE FROM dosber_serials");
+  reg = openregister(path);
+  EXPECT_EQ(reg->reserveserial().substr(5), "000002");
+}
+
+TEST(register, aFileThatIsNoRegisterIsToldAndKept) {
+  tempfolder t;
+  struct row {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  std::vector<row> rows = {
+      {"garbage", [](const std::string& p) { writetext(p, std::string(4096, 'x')); },
+       "a fájl nem nyilvántartás, vagy megsérült"},
+      {"text", [](const std::string& p) { writetext(p, "[exepar]\nbér könyvtár=c:\\\n"); },
+       "a fájl nem nyilvántartás, vagy megsérült"},
+      {"another program's database", [](const std::string& p) { sqlite(p, "CREATE TABLE people (name text)"); },
+       "a fájl egy másik program adatbázisa"},
+      {"a later schema", [](const std::string& p) { sqlite(p, "CREATE TABLE x (y); PRAGMA user_version = 7"); },
+       "a program egy újabb változata hozta létre"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string path = t / (std::string(r.name) + ".sqlite");
+    r.make(path);
+    std::string before = readall(path);
+    std::string message = told([&] { openregister(path)->reserveserial(); });
+    EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (" + std::string(r.reason) +
+                                "): " + path + " (",
+                            0),
+              0u)
+        << message;
+    message = told([&] { openregister(path, registeraccess::read)->entries({}); });
+    EXPECT_EQ(message.rfind("A nyilvántartás nem olvasható (" + std::string(r.reason) + "): " + path, 0), 0u)
+        << message;
+    EXPECT_EQ(readall(path), before);
+  }
+}
+
+TEST(register, aWriterWaitsForAnotherOnlyUntilTheTimeout) {
+  tempfolder t;
+  std::string path = t / "r.sqlite";
+  openregister(path)->reserveserial();
+  // Another process holds the write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto reg = openregister(path, registeraccess::write, 200);
+  auto started = std::chrono::steady_clock::now();
+  std::string message = told([&] { reg->reserveserial(); });
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(message,
+            "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (más használja, és a várakozási idő "
+            "lejárt): " +
+                path + " (database is locked)");
+  EXPECT_GE(waited, 0.15);
+  // Readers are not kept waiting by the writer.
+  EXPECT_EQ(openregister(path, registeraccess::read)->entries({}).size(), 0u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(reg->reserveserial().substr(5), "000002");
+}
+
+TEST(register, readingCreatesNothing) {
+  tempfolder t;
+  std::string path = t / "Params/Veltor/dosber-register.sqlite";
+  auto reg = openregister(path, registeraccess::read);
+  EXPECT_TRUE(reg->entries({}).empty());
+  EXPECT_TRUE(reg->findbysha256(sha256hex("x")).empty());
+  EXPECT_FALSE(std::filesystem::exists(t / "Params"));
+}
+
+TEST(register, aFolderThatCannotBeMadeIsTold) {
+  tempfolder t;
+  writetext(t / "Params", "a file where the folder should be");
+  std::string path = t / "Params/Veltor/dosber-register.sqlite";
+  std::string message = told([&] { openregister(path); });
+  EXPECT_EQ(message.rfind("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a könyvtára nem hozható létre): " +
+                              path + " (",
+                          0),
+            0u)
+      << message;
+}
+
+TEST(register, whereItLives) {
+  tempfolder t;
+  setenv("DOSBER_ROOT", t.path().c_str(), 1);
+  unsetenv("DOSBER_REGISTER");
+  EXPECT_EQ(registerlocation(), t / "Params/Veltor/dosber-register.sqlite");
+  EXPECT_EQ(registerfilepath(), t / "Params/Veltor/dosber-register.sqlite");
+  // The settings file's key, its other entries kept when the window writes it.
+  std::filesystem::create_directories(t / "Params/Veltor");
+  std::string text =
+      "; a comment\r\n[exepar]\r\nbér könyvtár=d:\\arch\r\nnyilvántartás=host=db.local dbname=dosber\r\n"
+      "felhasználói pdf=1\r\n"
+      "[other]\r\nx=1\r\n";
+  writetext(settingspath(), text);
+  EXPECT_EQ(registerlocation(), "host=db.local dbname=dosber");
+  settings s = readsettings(settingspath(), "/p");
+  writesettings(settingspath(), s);
+  EXPECT_EQ(readall(settingspath()), text);
+  EXPECT_EQ(registerlocation(), "host=db.local dbname=dosber");
+  // The environment comes first; an empty one does not count.
+  setenv("DOSBER_REGISTER", "/srv/office.sqlite", 1);
+  EXPECT_EQ(registerlocation(), "/srv/office.sqlite");
+  setenv("DOSBER_REGISTER", "  ", 1);
+  EXPECT_EQ(registerlocation(), "host=db.local dbname=dosber");
+  unsetenv("DOSBER_REGISTER");
+  for (auto [location, postgres] : std::initializer_list<std::pair<const char*, bool>>{
+           {"host=db.local dbname=dosber user=clerk", true},
+           {"dbname=dosber", true},
+           {"postgresql://clerk@db.local/dosber", true},
+           {"postgres://db.local/dosber", true},
+           {"/home/clerk/.local/share/Kalibra Bt/Params/Veltor/dosber-register.sqlite", false},
+           {"c:\\Kalibra Bt\\Params\\Veltor\\dosber-register.sqlite", false},
+           {"register.sqlite", false}})
+    EXPECT_EQ(ispostgreslocation(location), postgres) << location;
+}
+
+TEST(register, sha256OfKnownTexts) {
+  tempfolder t;
+  for (auto [text, hex] : std::initializer_list<std::pair<std::string, const char*>>{
+           {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+           {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+           {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}}) {
+    EXPECT_EQ(sha256hex(text), hex);
+    writetext(t / "f", text);
+    EXPECT_EQ(sha256file(t / "f"), hex);
+  }
+  EXPECT_THROW(sha256file(t / "missing"), failure);
+}
+
+TEST(register, twoProcessesIssueIntoOneFileAtOnce) {
+  tempfolder t;
+  expectconcurrentissuing(t.path(), t / "register.sqlite");
+}
+
+// --- dosber-cli ---------------------------------------------------------------------
+
+namespace {
+
+const std::string company = std::string(DOSBER_SAMPLE) + "/ber99/kalibra";
+
+commandresult cli(const std::string& root, const std::string& args, const std::string& env = {}) {
+  return capture("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + env + " " + std::string(DOSBER_CLI) + " " + args);
+}
+
+// Standard output and standard error apart.
+struct separated {
+  int status;
+  std::string out, err;
+};
+separated cliapart(const std::string& root, const std::string& args, const std::string& env = {}) {
+  tempfolder t;
+  commandresult r = capture("(DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + env + " " + std::string(DOSBER_CLI) +
+                            " " + args + " 2> '" + (t / "err") + "')");
+  return {r.status, r.out, readall(t / "err")};
+}
+
+}  // namespace
+
+TEST(registercli, aCardIsEnteredAndVerified) {
+  tempfolder t;
+  std::string root = t / "root", pdf = t / "karton.pdf";
+  separated r = cliapart(root, "card " + company + " --azon 16101052202 --output " + pdf);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, pdf + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(mode(root + "/Params/Veltor/dosber-register.sqlite"), 0600);
+
+  auto entries = nlohmann::ordered_json::parse(cli(root, "register --json").out);
+  ASSERT_EQ(entries.size(), 1u);
+  auto& e = entries[0];
+  std::vector<std::string> keys;
+  for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"serial", "time", "user", "host", "kind", "azon", "nev", "year",
+                                            "company_folder", "path", "sha256", "pages"}));
+  std::string serial = e["serial"];
+  EXPECT_TRUE(std::regex_match(serial, std::regex(std::to_string(yearnowfortest()) + "/000001"))) << serial;
+  EXPECT_TRUE(
+      std::regex_match(e["time"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+      << e["time"];
+  EXPECT_FALSE(e["user"].get<std::string>().empty());
+  EXPECT_FALSE(e["host"].get<std::string>().empty());
+  EXPECT_EQ(e["kind"], "card");
+  EXPECT_EQ(e["azon"], "16101052202");
+  EXPECT_EQ(e["nev"], "Farkas Erzsébet");
+  EXPECT_EQ(e["year"], 1999);
+  EXPECT_EQ(e["company_folder"], "kalibra");
+  EXPECT_EQ(e["path"], pdf);
+  EXPECT_EQ(e["sha256"], sha256file(pdf));
+  EXPECT_EQ(e["pages"], pdfpages(pdf));
+  EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial);
+
+  // The file as it was issued.
+  separated v = cliapart(root, "verify " + pdf);
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_EQ(v.out.rfind("Iktatószám: " + serial + "\nDokumentum: Karton, 1999, kalibra (", 0), 0u) << v.out;
+  EXPECT_NE(v.out.find("Személy: Farkas Erzsébet (16101052202)\n"), std::string::npos) << v.out;
+  EXPECT_NE(v.out.find("Kiadta: " + e["user"].get<std::string>() + "@" + e["host"].get<std::string>() + ", "),
+            std::string::npos)
+      << v.out;
+  EXPECT_NE(v.out.find("Fájl: " + pdf + "\n"), std::string::npos) << v.out;
+  // One byte changed anywhere, and a file never issued.
+  std::string bytes = readall(pdf);
+  for (size_t at : {size_t(0), bytes.size() / 2, bytes.size() - 1}) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    writetext(t / "changed.pdf", changed);
+    separated c = cliapart(root, "verify " + t / "changed.pdf");
+    EXPECT_EQ(c.status, 1) << at;
+    EXPECT_EQ(c.out, "Nincs a nyilvántartásban, vagy megváltozott.\n");
+  }
+  writetext(t / "other.pdf", "%PDF-1.5\n");
+  EXPECT_EQ(cliapart(root, "verify " + t / "other.pdf").status, 1);
+  // A register never written: nothing is in it, and reading creates none.
+  separated none = cliapart(t / "fresh", "verify " + pdf);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "Nincs a nyilvántartásban, vagy megváltozott.\n");
+  EXPECT_FALSE(std::filesystem::exists(t / "fresh"));
+  // A file that cannot be read, and no file.
+  EXPECT_EQ(cliapart(root, "verify " + t / "missing.pdf").status, 1);
+  EXPECT_EQ(cliapart(root, "verify").status, 2);
+}
+
+TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
+  tempfolder t;
+  std::string root = t / "root";
+  auto rows = nlohmann::ordered_json::parse(cli(root, "employees --json " + company).out);
+  std::string other, othername;
+  for (auto& row : rows)
+    if (row["azon"] != "16101052202") {
+      other = row["azon"];
+      othername = row["nev"];
+      break;
+    }
+  ASSERT_FALSE(other.empty());
+  ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output " + t / "a.pdf").status, 0);
+  ASSERT_EQ(cli(root, "card " + company + " --azon " + other + " --output " + t / "b.pdf").status, 0);
+  ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202").status, 0);  // the fixed path
+
+  auto all = nlohmann::ordered_json::parse(cli(root, "register --json").out);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0]["path"], root + "/temp/doskarton/doskarton.pdf");
+  EXPECT_EQ(all[1]["path"], t / "b.pdf");
+  EXPECT_EQ(all[2]["path"], t / "a.pdf");
+  EXPECT_GT(all[0]["serial"], all[1]["serial"]);
+  EXPECT_GT(all[1]["serial"], all[2]["serial"]);
+
+  auto count = [&](const std::string& args) {
+    commandresult r = cli(root, "register --json " + args);
+    EXPECT_EQ(r.status, 0) << args << r.out;
+    return nlohmann::json::parse(r.out).size();
+  };
+  EXPECT_EQ(count("--azon 16101052202"), 2u);
+  EXPECT_EQ(count("--azon " + other), 1u);
+  EXPECT_EQ(count("--name 'farkas erzsebet'"), 2u);
+  EXPECT_EQ(count("--name FARKAS --azon " + other), 0u);
+  std::string today = all[0]["time"].get<std::string>().substr(0, 10);
+  EXPECT_EQ(count("--since " + today), 3u);
+  EXPECT_EQ(count("--since 2999.01.01"), 0u);
+  EXPECT_EQ(count("--since " + today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2)), 3u);
+  commandresult bad = cli(root, "register --since tegnap");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(cli(root, "register --json --csv").status, 2);
+
+  commandresult csv = cli(root, "register --csv --azon " + other);
+  ASSERT_EQ(csv.status, 0);
+  std::string expected = "\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;year;company_folder;path;sha256;pages\r\n";
+  ASSERT_EQ(csv.out.substr(0, expected.size()), expected);
+  EXPECT_NE(csv.out.find(";card;" + other + ";" + othername + ";1999;kalibra;" + t / "b.pdf" + ";" +
+                         sha256file(t / "b.pdf") + ";"),
+            std::string::npos)
+      << csv.out;
+  // The plain form: a line an entry.
+  commandresult text = cli(root, "register");
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 3);
+}
+
+TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
+  tempfolder t;
+  std::string root = t / "root";
+  std::string file = root + "/Params/Veltor/dosber-register.sqlite";
+  // Permissions do not bind root: the card is written without the right
+  // to override them.
+  std::string withoutoverride =
+      ::geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
+  struct row {
+    const char* name;
+    std::function<void()> make;
+    std::string env, prefix, expected;
+  };
+  std::vector<row> rows = {
+      {"not a database", [&] { writetext(file, std::string(2048, '\x17')); }, "", "",
+       "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy megsérült): " + file +
+           " (file is not a database)\n"},
+      {"a read-only folder",
+       [&] {
+         std::filesystem::remove(file);
+         std::filesystem::permissions(root + "/Params/Veltor",
+                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+       },
+       "", withoutoverride,
+       "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (nincs írási jog): " + file +
+           " (Permission denied)\n"},
+      {"a server that is not there", [] {},
+       "DOSBER_REGISTER='host=" + t / "nosocket" + " dbname=dosber user=clerk password=titok'", "",
+       "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a kiszolgáló nem érhető el): host=" + t / "nosocket" +
+           " dbname=dosber user=clerk (connection to server on socket \"" + t / "nosocket" +
+           "/.s.PGSQL.5432\" failed: No such file or directory Is the server running locally and accepting "
+           "connections on that socket?)\n"},
+  };
+  std::filesystem::create_directories(root + "/Params/Veltor");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    r.make();
+    std::string pdf = t / (std::string(r.name) + ".pdf");
+    separated c =
+        cliapart(root, "card " + company + " --azon 16101052202 --output '" + pdf + "'", r.env + " " + r.prefix);
+    EXPECT_EQ(c.status, 3);
+    EXPECT_EQ(c.out, pdf + "\n");
+    EXPECT_EQ(c.err, r.expected);
+    EXPECT_EQ(pdfpages(pdf), 3) << "the card is written whole";
+    EXPECT_EQ(c.err.find("titok"), std::string::npos);
+  }
+  std::filesystem::permissions(root + "/Params/Veltor", std::filesystem::perms::owner_all);
+  // Reading a register that cannot be read: status 3 and its message.
+  writetext(file, "no database");
+  separated listed = cliapart(root, "register");
+  EXPECT_EQ(listed.status, 3);
+  EXPECT_EQ(listed.err.rfind("A nyilvántartás nem olvasható (a fájl nem nyilvántartás, vagy megsérült): " + file, 0),
+            0u)
+      << listed.err;
+  EXPECT_EQ(cliapart(root, "verify '" + t / "a read-only folder.pdf'").status, 3);
+}
+
+TEST(registercli, theSettingsFileNamesAnotherRegister) {
+  tempfolder t;
+  std::string root = t / "root";
+  std::filesystem::create_directories(root + "/Params/Veltor");
+  writetext(root + "/Params/Veltor/veltor.par", "[exepar]\nnyilvántartás=" + t / "office/register.sqlite" + "\n");
+  ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output " + t / "a.pdf").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/Params/Veltor/dosber-register.sqlite"));
+  auto reg = openregister(t / "office/register.sqlite", registeraccess::read);
+  ASSERT_EQ(reg->entries({}).size(), 1u);
+  EXPECT_EQ(reg->entries({})[0].path, t / "a.pdf");
+  // The environment wins over the settings file.
+  ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output " + t / "b.pdf",
+                "DOSBER_REGISTER='" + t / "env.sqlite" + "'")
+                .status,
+            0);
+  EXPECT_EQ(openregister(t / "env.sqlite", registeraccess::read)->entries({}).size(), 1u);
+  EXPECT_EQ(reg->entries({}).size(), 1u);
+}
