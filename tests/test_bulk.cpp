@@ -15,7 +15,9 @@ using namespace dosber::testing;
 
 namespace {
 
-std::string cli(const std::string& args, const std::string& env = {}) { return env + " " + DOSBER_CLI + " " + args; }
+std::string cli(const std::string& args, const std::string& env = {}) {
+  return "DOSBER_ROOT='" + scratchroot() + "' " + env + " " + DOSBER_CLI + " " + args;
+}
 
 // The files of a folder: PDFs and whatever else stands there (temporary files of a save).
 struct listing {

@@ -17,7 +17,7 @@ namespace {
 
 using result = commandresult;
 
-result run(const std::string& args, const std::string& root = "/nonexistent/dosber-root") {
+result run(const std::string& args, const std::string& root = scratchroot()) {
   // The root folder of settings and cards is always a test folder.
   return capture("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args);
 }
@@ -132,7 +132,7 @@ TEST(cli, relativeCompanyFolders) {
   for (auto [from, rel] : std::initializer_list<std::pair<const char*, const char*>>{
            {"/ber98/kalibra", "."}, {"/ber98/kalibra", "./"}, {"/ber98/kalibra", "../kalibra"},
            {"/ber98/kalibra", "../../ber98/kalibra/."}, {"/ber98", "kalibra"}, {"", "ber98/kalibra"}}) {
-    result r = capture("cd '" + std::string(DOSBER_SAMPLE) + from + "' && DOSBER_ROOT=/nonexistent/dosber-root " +
+    result r = capture("cd '" + std::string(DOSBER_SAMPLE) + from + "' && DOSBER_ROOT='" + scratchroot() + "' " +
                        std::string(DOSBER_CLI) + " employees " + rel);
     EXPECT_EQ(r.status, 0) << rel << ": " << r.out;
     EXPECT_EQ(r.out, abs) << rel;

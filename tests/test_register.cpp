@@ -554,3 +554,84 @@ TEST(registercli, theSettingsFileNamesAnotherRegister) {
   EXPECT_EQ(openregister(t / "env.sqlite", registeraccess::read)->entries({}).size(), 1u);
   EXPECT_EQ(reg->entries({}).size(), 1u);
 }
+
+// Every document a person's request gives is entered: each card of a
+// company, every card of the person and the summary, under distinct,
+// increasing serials; the person's documents print theirs on the first page.
+TEST(registercli, everyDocumentOfAPersonIsEntered) {
+  tempfolder t;
+  std::string root = t / "root", data = DOSBER_SAMPLE;
+  std::string arpad = data + "/ber98/arpad";
+  ASSERT_EQ(cli(root, "cards " + arpad + " --output-dir " + t / "cards").status, 0);
+  int cards = static_cast<int>(std::distance(std::filesystem::directory_iterator(t / "cards"), {}));
+  ASSERT_GT(cards, 1);
+  separated p = cliapart(root, "person-cards " + data + " --azon 16101052202 --output " + t / "pc.pdf");
+  ASSERT_EQ(p.status, 0) << p.err;
+  separated s = cliapart(root, "summary " + data + " --azon 16101052202 --output " + t / "s.pdf");
+  ASSERT_EQ(s.status, 0) << s.err;
+  // The text and JSON forms are no documents: nothing is entered for them.
+  ASSERT_EQ(cli(root, "summary " + data + " --azon 16101052202 --json").status, 0);
+
+  auto entries = nlohmann::ordered_json::parse(cli(root, "register --json").out);
+  ASSERT_EQ(static_cast<int>(entries.size()), cards + 2);
+  EXPECT_EQ(entries[0]["kind"], "summary");
+  EXPECT_EQ(entries[0]["year"], nullptr);
+  EXPECT_EQ(entries[1]["kind"], "person-cards");
+  EXPECT_EQ(entries[1]["nev"], "Farkas Erzsébet");
+  for (int i = 2; i < cards + 2; ++i) {
+    EXPECT_EQ(entries[i]["kind"], "card");
+    EXPECT_EQ(entries[i]["year"], 1998);
+    EXPECT_EQ(entries[i]["company_folder"], "arpad");
+  }
+  std::set<std::string> serials;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    serials.insert(entries[i]["serial"].get<std::string>());
+    if (i > 0) {
+      EXPECT_GT(entries[i - 1]["serial"].get<std::string>(), entries[i]["serial"].get<std::string>());
+    }
+    std::string path = entries[i]["path"];
+    EXPECT_EQ(entries[i]["sha256"], sha256file(path)) << path;
+    EXPECT_EQ(cli(root, "verify '" + path + "'").status, 0) << path;
+    EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + entries[i]["serial"].get<std::string>()) << path;
+  }
+  EXPECT_EQ(serials.size(), entries.size());
+  for (int i : {0, 1}) {
+    std::string path = entries[i]["path"];
+    std::string first = capture("pdftotext -l 1 '" + path + "' -").out;
+    EXPECT_NE(first.find("Iktatószám: " + entries[i]["serial"].get<std::string>()), std::string::npos) << first;
+  }
+}
+
+// Where the register cannot be written, every kind of document is written
+// all the same, the failure is told naming the register, and the exit
+// status is 3.
+TEST(registercli, everyWriterKeepsItsDocumentWhenTheRegisterFails) {
+  tempfolder t;
+  std::string root = t / "root", data = DOSBER_SAMPLE;
+  std::string reg = root + "/Params/Veltor/dosber-register.sqlite";
+  writetext(reg, std::string(4096, 'x'));
+  struct testcase {
+    std::string args, file;
+  };
+  const testcase cases[] = {
+      {"card " + company + " --azon 16101052202 --output " + t / "k.pdf", t / "k.pdf"},
+      {"cards " + data + "/ber98/arpad --output-dir " + t / "cards", ""},
+      {"person-cards " + data + " --azon 16101052202 --output " + t / "pc.pdf", t / "pc.pdf"},
+      {"summary " + data + " --azon 16101052202 --output " + t / "s.pdf", t / "s.pdf"},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.args);
+    separated r = cliapart(root, c.args);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
+                         "megsérült): " + reg),
+              std::string::npos)
+        << r.err;
+    if (!c.file.empty()) {
+      EXPECT_GT(pdfpages(c.file), 0);
+      EXPECT_EQ(pdfkeywords(c.file), "");
+    }
+  }
+  EXPECT_GT(std::distance(std::filesystem::directory_iterator(t / "cards"), {}), 1);
+  EXPECT_EQ(readall(reg), std::string(4096, 'x'));
+}

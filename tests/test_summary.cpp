@@ -72,7 +72,7 @@ std::vector<wagerecord> operator+(std::vector<wagerecord> a, const std::vector<w
 
 std::string shell(const std::string& cmd) { return capture(cmd).out; }
 
-commandresult cli(const std::string& args, const std::string& root = "/nonexistent/dosber-root") {
+commandresult cli(const std::string& args, const std::string& root = scratchroot()) {
   return capture("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args);
 }
 

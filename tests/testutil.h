@@ -26,6 +26,14 @@ class tempfolder {
   std::string path_;
 };
 
+// A root folder of settings, cards and register for the tests of one
+// process that need none of their own: nothing is written outside a test
+// folder.
+inline const std::string& scratchroot() {
+  static tempfolder root;
+  return root.path();
+}
+
 // Runs a shell command: its exit status and what it printed (both streams).
 struct commandresult {
   int status;

@@ -24,7 +24,9 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "register/documentregister.h"
 #include "report/export.h"
+#include "report/issue.h"
 #include "report/pdflist.h"
 #include "person/person.h"
 #include "report/personcards.h"
@@ -144,15 +146,46 @@ void TForm1::gridmenu(const QPoint& at) {
   menu.exec(DBGrid1->viewport()->mapToGlobal(at));
 }
 
-void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
-                         QWidget* owner) {
+registersession& TForm1::documentregister() {
+  if (!register_) register_ = std::make_unique<registersession>();
+  return *register_;
+}
+
+documentfacts TForm1::cardfacts(size_t row) const {
+  auto text = [&](const char* field) { return employees_.textat(row, employees_.fieldindex(field)); };
+  return {kind_card, text("azon"), text("nev"), std::atoi(state_.yeartext.c_str()), lastcomponent(state_.companyfolder)};
+}
+
+std::function<std::unique_ptr<tpdflist>(const std::string&)> TForm1::cardlayout(size_t row) const {
+  std::string folder = state_.companyfolder, azon = employees_.textat(row, employees_.fieldindex("azon")),
+              bdatum = employees_.textat(row, employees_.fieldindex("bdatum"));
+  return [folder, azon, bdatum](const std::string&) {
+    employmentcard card;
+    loademploymentcard(card, folder, azon, bdatum);
+    return layoutwagecard(card);
+  };
+}
+
+bool TForm1::issuedocument(tpdflist& document, const std::string& path, QWidget* owner,
+                           const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
+                           const documentfacts& facts, const issueoutcome* reserved) {
   if (!owner) owner = this;
   document.onmessage = [this, owner](const std::string& m) { desk_.warning(owner, q(m)); };
+  issueoutcome issued = issue(document, path, facts, documentregister(), reserved);
+  if (!issued.saved) return false;
+  issued_[path] = {layout, std::make_shared<documentfacts>(facts)};
+  if (!issued.entered) desk_.warning(owner, "A dokumentum elkészült, de a nyilvántartásba nem került be.\n" + q(issued.message));
+  return true;
+}
+
+void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
+                         QWidget* owner, const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
+                         const documentfacts& facts, const issueoutcome* reserved) {
+  if (!owner) owner = this;
   document.onshow = [this](const std::string& file, bool defaultviewer) {
     return desk_.openpdf(q(file), defaultviewer);
   };
-  document.savetofile(path);
-  if (!document.saved) return;
+  if (!issuedocument(document, path, owner, layout, facts, reserved)) return;
   noteoutput(path);
   if (PreviewAction->isChecked() && showpreview(path, proposedname)) return;
   if (document.showfile(CheckBox1->isChecked())) return;
@@ -217,11 +250,21 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname, 
   std::string path = choosesavepath(parent, proposedname, "Mentés", "PDF (*.pdf)");
   if (path.empty() || path == from) return;
   guarded([&] {
-    std::ifstream in(from, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
-    if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
-    savefile(path, bytes);
+    // A document the window issued is issued again, with a serial of its
+    // own; any other file is copied.
+    if (auto it = issued_.find(from); it != issued_.end() && it->second.layout) {
+      issuedfile made = it->second;
+      issueoutcome reserved;
+      reserveserial(documentregister(), reserved);
+      std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
+      if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
+    } else {
+      std::ifstream in(from, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
+      if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
+      savefile(path, bytes);
+    }
     savefolder_ = parentpath(path);
     noteoutput(path);
   }, parent);
@@ -342,10 +385,9 @@ void TForm1::savecardas() {
   std::string path = choosesavepath(this, cardfilename(), "A karton mentése", "PDF (*.pdf)");
   if (path.empty()) return;
   guarded([&] {
+    size_t row = static_cast<size_t>(employees_.currentrow());
     std::unique_ptr<tpdflist> card = layoutcurrentcard();
-    card->onmessage = [this](const std::string& m) { desk_.warning(this, q(m)); };
-    card->savetofile(path);
-    if (card->saved) {
+    if (issuedocument(*card, path, this, cardlayout(row), cardfacts(row))) {
       savefolder_ = parentpath(path);
       noteoutput(path);
     }
@@ -395,10 +437,12 @@ void TForm1::choosedatafolder() {
 }
 
 // A person's document laid out on the worker thread: the person's file is
-// gathered and the document made there.
+// gathered, a serial reserved and the document made there.
 struct persondocument {
   bool found = false;
   std::string nev;
+  std::function<std::unique_ptr<tpdflist>(const std::string& serial)> layout;  // the document with a serial
+  issueoutcome reserved;
   std::unique_ptr<tpdflist> document;
   int cards = 0;
   std::vector<skippedfolder> unread;  // folders and company-years that could not be read, with the reason
@@ -416,22 +460,27 @@ std::vector<skippedfolder> unreadof(const personfile& p) {
 
 }  // namespace
 
-// The same walk for both documents; layout(person, document) makes the
-// document of a person who was found.
+// The same walk for both documents; layout(person, document) sets the
+// document's layout for a person who was found, which then makes it with
+// its serial.
 bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QString& label,
-                             const std::function<void(const personfile&, persondocument&)>& layout,
+                             const std::function<void(std::shared_ptr<const personfile>, persondocument&)>& layout,
                              const std::function<void(persondocument&)>& done) {
   std::string folder = datafolder_;
   QWidget* owner = parent ? parent : this;
   return guarded([&] {
+    registersession& reg = documentregister();
     std::function<persondocument(const workcallbacks&)> work = [&](const workcallbacks& cb) {
       persondocument d;
-      personfile p = gatherperson(folder, azon, cb);
-      if (p.cancelled) return d;
-      d.found = p.found();
-      d.nev = p.person.nev;
-      d.unread = unreadof(p);
-      if (d.found) layout(p, d);
+      auto p = std::make_shared<personfile>(gatherperson(folder, azon, cb));
+      if (p->cancelled) return d;
+      d.found = p->found();
+      d.nev = p->person.nev;
+      d.unread = unreadof(*p);
+      if (!d.found) return d;
+      layout(p, d);
+      reserveserial(reg, d.reserved);
+      d.document = d.layout(d.reserved.serial);
       return d;
     };
     std::optional<persondocument> r = runinbackground(owner, label, work);
@@ -449,10 +498,9 @@ void TForm1::personcards(const std::string& azon, QWidget* parent) {
   QWidget* owner = parent ? parent : this;
   persondocuments(
       azon, parent, "A személy kartonjai készülnek…",
-      [](const personfile& p, persondocument& d) {
-        personcardsresult r = layoutpersoncards(p);
-        d.cards = r.cards;
-        d.document = std::move(r.document);
+      [](std::shared_ptr<const personfile> p, persondocument& d) {
+        for (const personcompany& c : p->companies) d.cards += c.readable() ? 1 : 0;
+        d.layout = [p](const std::string& serial) { return layoutpersoncards(*p, serial).document; };
       },
       [&](persondocument& d) {
         if (!d.unread.empty()) {
@@ -460,7 +508,8 @@ void TForm1::personcards(const std::string& azon, QWidget* parent) {
           for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
           desk_.warning(owner, text);
         }
-        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner);
+        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner, d.layout,
+                    {kind_personcards, azon, d.nev, 0, {}}, &d.reserved);
       });
 }
 
@@ -472,14 +521,18 @@ void TForm1::personsummary(const std::string& azon, QWidget* parent) {
   issuerblock issuer{issuer_.value_or(""), issuerplace_.value_or("")};
   persondocuments(
       azon, parent, "A kereseti összesítő készül…",
-      [issuer](const personfile& p, persondocument& d) { d.document = layoutsummary(summarize(p), issuer); },
+      [issuer](std::shared_ptr<const personfile> p, persondocument& d) {
+        auto s = std::make_shared<earningssummary>(summarize(*p));
+        d.layout = [s, issuer](const std::string& serial) { return layoutsummary(*s, issuer, serial); };
+      },
       [&](persondocument& d) {
         if (!d.unread.empty()) {
           QString text = "Az összesítő elkészült, de nem minden adat olvasható:";
           for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
           desk_.warning(owner, text);
         }
-        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner);
+        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner, d.layout,
+                    {kind_summary, azon, d.nev, 0, {}}, &d.reserved);
       });
 }
 

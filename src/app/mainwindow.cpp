@@ -17,6 +17,8 @@
 #include "base/paths.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "register/documentregister.h"
+#include "report/issue.h"
 #include "report/pdflist.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
@@ -452,8 +454,9 @@ void TForm1::Button1Click() {
     return;
   }
   guarded([&] {
+    size_t row = static_cast<size_t>(employees_.currentrow());
     std::unique_ptr<tpdflist> card = layoutcurrentcard();
-    writeoutput(*card, cardpdfpath(), cardfilename());
+    writeoutput(*card, cardpdfpath(), cardfilename(), this, cardlayout(row), cardfacts(row));
   });
   progress_.setposition(0);
   DBGrid1->setFocus();

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,11 @@
 
 namespace dosber {
 class tpdflist;
+class registersession;
 struct personfile;
 struct persondocument;
+struct documentfacts;
+struct issueoutcome;
 
 // The track bar as the readers' progress bar; it repaints now and then so
 // that it visibly moves during a load.
@@ -161,11 +165,26 @@ class TForm1 : public QMainWindow {
   void buildmenus();
   void placecontrols();
   void gridmenu(const QPoint& at);
-  // Saves a finished document and opens it like the card; the status line
-  // and, where no viewer starts, a message (of owner, the window that asked
-  // for it) name the file.
-  void writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
-                   QWidget* owner = nullptr);
+  // Issues a finished document (issuedocument) and opens it like the card;
+  // the status line and, where no viewer starts, a message (of owner, the
+  // window that asked for it) name the file.
+  void writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname, QWidget* owner,
+                   const std::function<std::unique_ptr<tpdflist>(const std::string& serial)>& layout,
+                   const documentfacts& facts, const issueoutcome* reserved = nullptr);
+  // Saves a document with its serial and enters it in the register; a
+  // register that cannot be written is said (naming it), the file is written
+  // all the same. layout makes the document anew with another serial: a copy
+  // saved from the preview is issued with a serial of its own. reserved: the
+  // serial the document was laid out with. False when no file was written.
+  bool issuedocument(tpdflist& document, const std::string& path, QWidget* owner,
+                     const std::function<std::unique_ptr<tpdflist>(const std::string& serial)>& layout,
+                     const documentfacts& facts, const issueoutcome* reserved = nullptr);
+  // The register of issued documents, opened at the first document.
+  registersession& documentregister();
+  // The facts the register keeps of the card of a row of the grid.
+  documentfacts cardfacts(size_t row) const;
+  // The wage card of a row as a document of its own, for issuing it again.
+  std::function<std::unique_ptr<tpdflist>(const std::string& serial)> cardlayout(size_t row) const;
   // The save dialog of parent, in the folder last used (the user's documents
   // the first time); parent is brought to the front again after it. Empty
   // when cancelled.
@@ -181,7 +200,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<tpdflist> layoutcurrentcard();
   // A person's document from the whole-archive walk, made on a worker thread.
   bool persondocuments(const std::string& azon, QWidget* parent, const QString& label,
-                       const std::function<void(const personfile&, persondocument&)>& layout,
+                       const std::function<void(std::shared_ptr<const personfile>, persondocument&)>& layout,
                        const std::function<void(persondocument&)>& done);
 
   archivestate& state_;
@@ -205,6 +224,14 @@ class TForm1 : public QMainWindow {
   std::string lastcard_;
   std::string savefolder_;
   std::optional<std::string> issuer_, issuerplace_;
+  std::unique_ptr<registersession> register_;
+  // How each file the window issued is made again: a copy saved from the
+  // preview is a document of its own.
+  struct issuedfile {
+    std::function<std::unique_ptr<tpdflist>(const std::string& serial)> layout;
+    std::shared_ptr<documentfacts> facts;
+  };
+  std::map<std::string, issuedfile> issued_;
   std::vector<int> gridwidths_;  // what the grid's columns need
   std::vector<int> gridtitles_;  // their titles without the header's spare room
   std::vector<int> gridtexts_;   // their widest texts

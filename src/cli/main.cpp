@@ -181,6 +181,11 @@ int cards(const std::string& folder, const std::string& outdir) {
     meter.message(m);
   };
   int done = 0, failed = 0;
+  // Each card is entered as it is written; a register that cannot be
+  // written is told once, and the cards are written all the same.
+  registersession reg;
+  std::string registerfailure;
+  int unentered = 0;
   bulkwriter writer([&](const std::string& path, bool saved, const std::string& why) {
     std::lock_guard<std::mutex> guard(said);
     if (saved) {
@@ -203,7 +208,29 @@ int cards(const std::string& folder, const std::string& outdir) {
     for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
     try {
       index.load(state, azon);
-      writer.save(layoutwagecard(state, table, row), joinpath(outdir, name + ".pdf"));
+      std::unique_ptr<tpdflist> document = layoutwagecard(state, table, row);
+      issueoutcome reserved;
+      bool down = [&] {
+        std::lock_guard<std::mutex> guard(said);
+        return !registerfailure.empty();
+      }();
+      if (!down && reserveserial(reg, reserved).empty()) {
+        std::lock_guard<std::mutex> guard(said);
+        registerfailure = reserved.message;  // no further card asks a register that failed
+      }
+      if (!reserved.serial.empty()) document->info.keywords = serialline(reserved.serial);
+      std::string path = joinpath(outdir, name + ".pdf");
+      documentfacts facts = cardfacts(state, table, row);
+      tpdflist* written = document.get();
+      document->onsaved = [&, reserved, facts, path, written](std::string_view bytes) {
+        issueoutcome outcome = reserved;
+        enterissued(reg, facts, path, bytes, written->pagecount(), outcome);
+        if (outcome.entered) return;
+        std::lock_guard<std::mutex> guard(said);
+        ++unentered;
+        if (registerfailure.empty()) registerfailure = outcome.message;
+      };
+      writer.save(std::move(document), path);
     } catch (const std::exception& e) {
       message(azon + " " + bdatum + ": " + describe(e));
       std::lock_guard<std::mutex> guard(said);
@@ -212,31 +239,42 @@ int cards(const std::string& folder, const std::string& outdir) {
     }
   }
   writer.finish();
+  if (unentered) {
+    meter.message(registerfailure);
+    meter.message(std::to_string(unentered) + " kártya nincs a nyilvántartásban");
+  }
   bulksummary(meter, done, failed);
-  return failed ? 1 : 0;
+  return failed ? 1 : unentered ? 3 : 0;
 }
 
 int personcards(const std::string& datafolder, const std::string& azon, const std::string& output) {
   progressmeter meter(0);
   personfile person;
   if (!gather(person, datafolder, azon, meter, true)) return 1;
-  personcardsresult r = layoutpersoncards(person);
+  registersession reg;
+  issueoutcome reserved;
+  reserveserial(reg, reserved);
+  personcardsresult r = layoutpersoncards(person, reserved.serial);
   for (size_t i = person.skipped.size(); i < r.skipped.size(); ++i)
     meter.message("A karton nem készült el: " + r.skipped[i].folder + ": " + r.skipped[i].message);
-  if (!ensurefolder(output)) {
-    meter.message("A fájl könyvtárának létrehozása sikertelen!\nKönyvtár: " + parentpath(output));
-    return 1;
-  }
+  r.document->onmessage = [&meter](const std::string& m) { meter.message(m); };
+  issueoutcome issued;
   try {
-    savefile(output, r.document->render());
+    issued = issue(*r.document, output, {kind_personcards, azon, person.person.nev, 0, {}}, reg, &reserved);
   } catch (const std::exception& e) {
     meter.message(describe(e));
+  }
+  if (!issued.saved) {
     bulksummary(meter, 0, r.cards + r.failed);
     return 1;
   }
   std::cout << output << "\n";
   bulksummary(meter, r.cards, r.failed);
-  return r.failed ? 1 : 0;
+  if (r.failed) {
+    if (!issued.entered) meter.message(issued.message);
+    return 1;
+  }
+  return registered(issued);
 }
 
 // The issuer's name and place: the options, else the settings file.
@@ -258,11 +296,15 @@ int summary(const std::string& datafolder, const std::string& azon, bool json, c
   if (json) {
     writesummaryjson(std::cout, s);
   } else if (!output.empty()) {
-    std::unique_ptr<tpdflist> document = layoutsummary(s, issuer);
+    registersession reg;
+    issueoutcome reserved;
+    reserveserial(reg, reserved);
+    std::unique_ptr<tpdflist> document = layoutsummary(s, issuer, reserved.serial);
     document->onmessage = toerr;
-    document->savetofile(output);
-    if (!document->saved) return 1;
+    issueoutcome issued = issue(*document, output, {kind_summary, azon, s.nev, 0, {}}, reg, &reserved);
+    if (!issued.saved) return 1;
     std::cout << output << "\n";
+    return registered(issued);
   } else {
     writesummarytext(std::cout, s, issuer);
   }

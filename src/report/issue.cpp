@@ -51,9 +51,10 @@ void enterissued(registersession& reg, const documentfacts& facts, const std::st
   }
 }
 
-issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg) {
+issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,
+                   const issueoutcome* reserved) {
   issueoutcome outcome;
-  std::string serial = reserveserial(reg, outcome);
+  std::string serial = reserved ? (outcome = *reserved).serial : reserveserial(reg, outcome);
   document.info.keywords = serial.empty() ? std::string() : serialline(serial);
   std::string written;
   document.onsaved = [&written](std::string_view bytes) { written = bytes; };

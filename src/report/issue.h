@@ -31,8 +31,11 @@ std::string serialline(const std::string& serial);
 
 // Saves the document to path with its serial in its keywords and enters
 // it. outcome.saved is the document's own saved flag (the writer told its
-// messages through onmessage); without it nothing is entered.
-issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg);
+// messages through onmessage); without it nothing is entered. The serial is
+// reserved here, unless reserved is the outcome of reserveserial for a
+// document laid out with its serial already.
+issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,
+                   const issueoutcome* reserved = nullptr);
 
 // The same flow in two halves, for writers that save the bytes themselves
 // (a bulk writer's thread, a document rendered at once); the session may be

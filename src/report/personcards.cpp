@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "report/issue.h"
 #include "report/pdflist.h"
 #include "report/wagecard.h"
 
@@ -62,10 +63,12 @@ constexpr personrow personrows[] = {
 // starts on (pages counted from the first of the whole document).
 class indexdocument {
  public:
-  indexdocument(const personfile& p, const std::vector<cardpart>& parts) : p_(p), parts_(parts) {}
+  indexdocument(const personfile& p, const std::vector<cardpart>& parts, const std::string& serial)
+      : p_(p), parts_(parts), serial_(serial) {}
 
   std::unique_ptr<tpdflist> make() {
-    info_ = listinfotype{p_.person.nev, {}, "Készült: " + today(), true};
+    info_ = listinfotype{p_.person.nev, serial_.empty() ? std::string() : serialline(serial_), "Készült: " + today(),
+                         true};
     auto doc = std::make_unique<tpdflist>();
     tpdflist& w = *doc;
     w.setheader(&info_);
@@ -160,6 +163,7 @@ class indexdocument {
  private:
   const personfile& p_;
   const std::vector<cardpart>& parts_;
+  const std::string& serial_;
   listinfotype info_;
 };
 
@@ -169,7 +173,7 @@ std::string personcardstitle(const std::string& nev) { return nev + " összes ka
 
 std::string personcardmark(const personcompany& c) { return std::to_string(c.year) + " – " + c.displayname(); }
 
-personcardsresult layoutpersoncards(const personfile& person) {
+personcardsresult layoutpersoncards(const personfile& person, const std::string& serial) {
   personcardsresult result;
   result.skipped = person.skipped;
   if (!person.found()) return result;
@@ -201,7 +205,7 @@ personcardsresult layoutpersoncards(const personfile& person) {
         part.firstpage = next;
         next += part.card->pagecount();
       }
-    index = indexdocument(person, parts).make();
+    index = indexdocument(person, parts, serial).make();
     if (index->pagecount() == indexpages || passes == 2) break;
     indexpages = index->pagecount();
   }
@@ -209,6 +213,7 @@ personcardsresult layoutpersoncards(const personfile& person) {
   doc.info.title = personcardstitle(person.person.nev);
   doc.info.author = "dosber";
   doc.info.subject = "Összes karton, " + person.person.azon;
+  if (!serial.empty()) doc.info.keywords = serialline(serial);
   doc.info.outline.push_back({"Kartonok", 0, 0});
   for (const cardpart& part : parts) {
     if (!part.card) continue;

@@ -27,6 +27,8 @@ std::string personcardstitle(const std::string& nev);
 // "1998 – Kalibra Kereskedelmi Bt.": a card's bookmark.
 std::string personcardmark(const personcompany& company);
 
-personcardsresult layoutpersoncards(const personfile& person);
+// With a serial from the register, the first pages' header names it
+// ("Iktatószám: 2026/000123"), and so do the document's keywords.
+personcardsresult layoutpersoncards(const personfile& person, const std::string& serial = {});
 
 }  // namespace dosber

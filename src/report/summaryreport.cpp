@@ -11,6 +11,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "report/export.h"
+#include "report/issue.h"
 #include "report/jsonwriter.h"
 #include "report/pdflist.h"
 #include "table/value.h"
@@ -141,10 +142,11 @@ struct pdfblock {
 
 class summarydocument {
  public:
-  summarydocument(const earningssummary& s, const issuerblock& issuer) : s_(s), issuer_(issuer) {}
+  summarydocument(const earningssummary& s, const issuerblock& issuer, const std::string& serial)
+      : s_(s), issuer_(issuer), serial_(serial) {}
 
   std::unique_ptr<tpdflist> make() {
-    info_ = listinfotype{s_.nev, {}, "Készült: " + today(), true};
+    info_ = listinfotype{s_.nev, serial_.empty() ? std::string() : serialline(serial_), "Készült: " + today(), true};
     w_ = std::make_unique<tpdflist>();
     tpdflist& w = *w_;
     w.setheader(&info_);
@@ -152,6 +154,7 @@ class summarydocument {
     w.info.title = summarytitle(s_.nev);
     w.info.author = "dosber";
     w.info.subject = "Kereseti összesítő, " + s_.azon;
+    if (!serial_.empty()) w.info.keywords = serialline(serial_);
     w.setnormalfont(ftip_dscn);
     w.setboldfont(ftip_dscb);
     w.setitalicfont(ftip_dsci);
@@ -467,6 +470,7 @@ class summarydocument {
 
   const earningssummary& s_;
   const issuerblock& issuer_;
+  const std::string& serial_;
   std::unique_ptr<tpdflist> w_;
   listinfotype info_;
   std::vector<pdfcolumn> cols_;
@@ -579,8 +583,9 @@ std::vector<std::string> textwrap(const std::string& text, size_t room) {
 
 std::string summarytitle(const std::string& nev) { return nev + " kereseti összesítője"; }
 
-std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer) {
-  summarydocument d(summary, issuer);
+std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer,
+                                        const std::string& serial) {
+  summarydocument d(summary, issuer, serial);
   return d.make();
 }
 

@@ -25,8 +25,11 @@ std::string summarytitle(const std::string& nev);
 // data; a row per entry with a total under each year of several rows and a
 // grand total, a year's rows and its total on one page; the absences by
 // year; the folders that could not be read; the issuer's block. A bookmark
-// leads to each year and section.
-std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer = {});
+// leads to each year and section. With a serial from the register, every
+// page's header names it ("Iktatószám: 2026/000123"), and so do the
+// document's keywords.
+std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer = {},
+                                        const std::string& serial = {});
 
 // {"azon", "nev", "szulido", "szulhely", "anyanev", "lanynev", "employments": [...],
 // "years": [...], "total": {...}, "absences": [...], "skipped": [...]}; amounts as

@@ -458,12 +458,19 @@ class windowtests : public QObject {
     QCOMPARE(preview->counter(), QString("1/%1").arg(pages));
     QTest::keyClick(preview, Qt::Key_PageUp);
     QCOMPARE(preview->counter(), QString("1/%1").arg(pages));
-    // "Mentés…" saves a copy of the shown file, proposing the card's name.
+    // "Mentés…" saves the shown card again, proposing the card's name: the
+    // same pages, issued with a serial of its own.
     tempfolder out;
     l.r.savename = QString::fromStdString(out / "copy.pdf");
     QTest::keySequence(preview, QKeySequence::Save);
     QCOMPARE(QString::fromStdString(lastcomponent(s(l.r.proposals.value(0)))), QString("Kovács Anna 1995 1992.01.01.pdf"));
-    QCOMPARE(capture("cmp '" + out / "copy.pdf" + "' '" + cardpdfpath() + "'").status, 0);
+    QCOMPARE(pdftext(out / "copy.pdf"), pdftext(cardpdfpath()));
+    std::vector<registerentry> entries = openregister(registerfilepath())->entries({});
+    QCOMPARE(entries.size(), size_t(2));
+    QCOMPARE(QString::fromStdString(entries[0].path), QString::fromStdString(out / "copy.pdf"));
+    QCOMPARE(QString::fromStdString(entries[1].path), QString::fromStdString(cardpdfpath()));
+    QVERIFY(entries[0].serial != entries[1].serial);
+    QCOMPARE(QString::fromStdString(entries[0].kind), QString("card"));
     // "Megnyitás külső programban" uses the check box's viewer.
     preview->externalbutton->click();
     QVERIFY(l.r.opened.last().startsWith(QString::fromStdString(cardpdfpath())));
@@ -808,6 +815,40 @@ class windowtests : public QObject {
     again.w->personsummary(azon);
     QCOMPARE(again.r.issuerasked, 0);
     QVERIFY(pdftext(summarypdfpath()).find("Kiállította: Szabó Éva") != std::string::npos);
+  }
+
+  // Every document the window writes for a person is entered; a register
+  // that cannot be written is said, naming it, and the file is written.
+  void windowDocumentsAreEntered() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    l.w->selectrow(0);  // Kovács Anna
+    l.w->Button1->click();
+    tempfolder out;
+    l.r.savename = QString::fromStdString(out / "masolat.pdf");
+    l.w->SaveButton->click();
+    l.w->personcards("1          ");
+    l.w->personsummary("1          ");
+    std::vector<registerentry> entries = openregister(registerfilepath())->entries({});
+    QStringList kinds;
+    for (const registerentry& e : entries) kinds << QString::fromStdString(e.kind + " " + e.azon).trimmed();
+    QCOMPARE(kinds, (QStringList{"summary 1", "person-cards 1", "card 1", "card 1"}));
+    QCOMPARE(QString::fromStdString(entries[1].path), QString::fromStdString(cardoutputpath("osszes_karton.pdf")));
+    QCOMPARE(QString::fromStdString(entries[2].path), QString::fromStdString(out / "masolat.pdf"));
+    QCOMPARE(entries[3].year, 1995);
+    QCOMPARE(QString::fromStdString(entries[3].companyfolder), QString("alfa"));
+    QVERIFY(pdftext(summarypdfpath()).find("Iktatószám: " + entries[0].serial) != std::string::npos);
+    // A register that is no register: the card is written, the failure said.
+    std::filesystem::remove_all(parentpath(registerfilepath()));
+    writetext(registerfilepath(), std::string(4096, 'x'));
+    std::filesystem::remove(cardpdfpath());
+    loadedwindow again(archive->path());
+    again.w->selectrow(0);
+    again.w->Button1->click();
+    QVERIFY(std::filesystem::exists(cardpdfpath()));
+    QCOMPARE(again.r.warnings.size(), 1);
+    QVERIFY(again.r.warnings[0].contains("A nyilvántartásba nem sikerült bejegyezni a dokumentumot"));
+    QVERIFY(again.r.warnings[0].contains(QString::fromStdString(registerfilepath())));
   }
 
   void exportWritesTheRowsTheGridShows() {
@@ -1195,11 +1236,13 @@ class windowtests : public QObject {
     QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(preview));
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
     // A failed copy is told by the preview, too.
-    l.r.whilesaving = nullptr;
+l.r.whilesaving = nullptr;
     writebytes(out / "fajl", bytes{'x'});
     l.r.savename = QString::fromStdString(out / "fajl/harom.pdf");
+    int warned = static_cast<int>(l.r.warnings.size());
     preview->savebutton->click();
-    QCOMPARE(l.r.errors.size(), 1);
+    QCOMPARE(l.r.warnings.size(), warned + 1);
+    QVERIFY(l.r.warnings.last().startsWith("A fájl könyvtárának létrehozása sikertelen!"));
     QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(preview));
     // Where the documents folder does not exist, the home folder.
     std::filesystem::remove_all(documents);
