@@ -65,6 +65,15 @@ std::vector<wagerecord> months(int yearnumber, const std::string& jvkezd, int fr
   return out;
 }
 
+// The six figures of a row in the order of the labels, one for each: a
+// list one short does not compile.
+template <class... F>
+summaryitems figures(F... f) {
+  static_assert(sizeof...(F) == summarylabels.size(), "a figure for each label");
+  return {std::optional<double>(f)...};
+}
+constexpr std::nullopt_t none = std::nullopt;  // the card has no such row
+
 std::vector<wagerecord> operator+(std::vector<wagerecord> a, const std::vector<wagerecord>& b) {
   for (const wagerecord& w : b) a.push_back(w);  // records hold a reference: no assignment
   return a;
@@ -96,7 +105,6 @@ std::vector<std::string> splitlines(const std::string& text) {
 TEST(summary, sixRowsOfOneEmploymentByYear) {
   // Item numbers: 1 Bérezett nap, 2 Ledolgozott nap, 13 Bruttó, 37 Fiz.TB alap,
   // 42 Fiz.nyj alap, 30 Nyugdíj jár. (class 5: negative on the card).
-  const std::optional<double> none;
   struct testcase {
     int year;
     const char* entry;
@@ -105,10 +113,10 @@ TEST(summary, sixRowsOfOneEmploymentByYear) {
   };
   const testcase cases[] = {
       {98, "19950101", {{1, 21}, {2, 20}, {13, 100000}, {37, 100000}, {42, 90000}, {30, 6000}},
-       {63, 60, 300000, 300000, 270000, -18000}},
-      {97, "19970301", {{13, 50000.5}, {37, 40000}}, {none, none, 150001.5, 120000, none, none}},
-      {5, "20050101", {{1, 22}, {13, 250000}, {42, 250000}, {30, 21250}}, {66, none, 750000, none, 750000, -63750}},
-      {92, "19920101", {{1, 23}, {13, 9000}, {37, 9000}}, {69, none, 27000, 27000, none, none}},
+       figures(63, 60, 300000, 300000, 270000, -18000)},
+      {97, "19970301", {{13, 50000.5}, {37, 40000}}, figures(none, none, 150001.5, 120000, none, none)},
+      {5, "20050101", {{1, 22}, {13, 250000}, {42, 250000}, {30, 21250}}, figures(66, none, 750000, none, 750000, -63750)},
+      {92, "19920101", {{1, 23}, {13, 9000}, {37, 9000}}, figures(69, none, 27000, 27000, none, none)},
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.year);
@@ -164,13 +172,12 @@ TEST(summary, yearsInOrderCompaniesAndTwoEmploymentsOfAYear) {
   // The person from the first employment record.
   EXPECT_EQ(s.nev, "Kovács Anna");
   EXPECT_EQ(s.entries[3].allomanycsoport, "Tagi jogv.");
-  const std::optional<double> none;
-  EXPECT_EQ(s.entries[3].items, (summaryitems{90, none, 2400, none, none, -120}));
+  EXPECT_EQ(s.entries[3].items, figures(90, none, 2400, none, none, -120));
   ASSERT_EQ(s.years.size(), 3u);
   EXPECT_EQ(s.years[1].year, 1998);
   EXPECT_EQ(s.years[1].entries, 3);
-  EXPECT_EQ(s.years[1].sums.exact, (summaryitems{120 + 50 + 90, none, 3000 + 1500 + 2400, none, none, -120}));
-  EXPECT_EQ(s.total.exact, (summaryitems{21 + 260 + 40, none, 100 + 6900 + 2000, none, none, -120}));
+  EXPECT_EQ(s.years[1].sums.exact, figures(120 + 50 + 90, none, 3000 + 1500 + 2400, none, none, -120));
+  EXPECT_EQ(s.total.exact, figures(21 + 260 + 40, none, 100 + 6900 + 2000, none, none, -120));
 
   // The document: a bold total row for 1998 only, then the grand total;
   // amounts as the card's ÖSSZ; a bookmark for each year.
@@ -231,7 +238,7 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   EXPECT_EQ(rows, (std::vector<std::string>{"1998 jo 1998.01.01 0", "2001 alfa 2001.01.01 2",
                                             "2001 alfa 2001.07.01 2", "2003 kartonhiba 2003.01.01 2"}));
   EXPECT_EQ(s.entries[1].reason, "A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)");
-  EXPECT_EQ(s.entries[1].items, summaryitems{});
+  EXPECT_EQ(s.entries[1].items, figures(none, none, none, none, none, none));
   EXPECT_FALSE(s.entries[1].jogvnev1.empty());  // the record's data stand on the row
   EXPECT_EQ(s.entries[3].reason,
             "Hibás szám az archívumban: ber03/kartonhiba/karton.dat ('1x3' is not a valid integer value)");
@@ -309,7 +316,7 @@ TEST(summary, employedWithoutWageRecords) {
   ASSERT_EQ(s.entries.size(), 2u);
   EXPECT_EQ(s.entries[0].bdatum, "1998.01.01");
   EXPECT_EQ(s.entries[0].status, entrystatus::nowagerecords);
-  EXPECT_EQ(s.entries[0].items, summaryitems{});
+  EXPECT_EQ(s.entries[0].items, figures(none, none, none, none, none, none));
   EXPECT_EQ(s.entries[0].allomanycsoport, s.entries[0].jogvnev1);
   EXPECT_FALSE(s.entries[0].allomanycsoport.empty());
   EXPECT_EQ(s.entries[1].status, entrystatus::ok);

@@ -516,14 +516,40 @@ std::string shortened(const std::string& s, size_t n) {
   return std::string(trimcontrol(firstchars(s, n - 1))) + "…";
 }
 
-// The columns in front of the six amounts.
-constexpr const char* textheaders[] = {"Év", "Cég", "Jogviszony kezdete", "Kilépett", "Állománycsoport"};
+// The columns in front of the amounts: each its caption and its cell of an
+// entry, together, so that a column cannot lose either. A total row has the
+// year in the first and its label in the second (the company's).
+struct textcolumn {
+  const char* caption;
+  std::string (*cell)(const summaryentry&);
+};
+constexpr textcolumn textcolumns[] = {
+    {"Év", [](const summaryentry& e) { return std::to_string(e.year); }},
+    {"Cég", [](const summaryentry& e) { return companytext(e); }},
+    {"Jogviszony kezdete", [](const summaryentry& e) { return datetext(e.bdatum.empty() ? e.jvkezd : e.bdatum); }},
+    {"Kilépett", [](const summaryentry& e) { return datetext(e.kdatum); }},
+    {"Állománycsoport", [](const summaryentry& e) { return e.allomanycsoport.empty() ? e.jogvnev1 : e.allomanycsoport; }},
+};
 constexpr size_t companycolumn = 1;
+using textcells = std::array<std::string, std::size(textcolumns)>;
+
+textcells entrytexts(const summaryentry& e) {
+  textcells out;
+  for (size_t i = 0; i < out.size(); ++i) out[i] = textcolumns[i].cell(e);
+  return out;
+}
+
+textcells totaltexts(const std::string& year, const char* label) {
+  textcells out;
+  out[0] = year;
+  out[companycolumn] = label;
+  return out;
+}
 
 // A line of the table: one per entry, a total per year of several entries,
 // the grand total.
 struct textline {
-  std::array<std::string, std::size(textheaders)> texts;
+  textcells texts;
   std::vector<std::string> amounts;  // six cells, or one mark
   std::string details;               // the entry's second line
 };
@@ -539,8 +565,7 @@ std::vector<textline> textlines(const earningssummary& s) {
   for (const summaryyear& y : s.years) {
     for (; next < s.entries.size() && s.entries[next].year == y.year; ++next) {
       const summaryentry& e = s.entries[next];
-      textline l{{std::to_string(e.year), companytext(e), datetext(e.bdatum.empty() ? e.jvkezd : e.bdatum),
-                  datetext(e.kdatum), e.allomanycsoport.empty() ? e.jogvnev1 : e.allomanycsoport},
+      textline l{entrytexts(e),
                  e.status == entrystatus::ok ? amounts(e.items, false) : std::vector<std::string>{statustext(e)},
                  {}};
       std::vector<std::string> details;
@@ -551,9 +576,9 @@ std::vector<textline> textlines(const earningssummary& s) {
       for (size_t i = 0; i < details.size(); ++i) l.details += (i ? "; " : "") + details[i];
       out.push_back(std::move(l));
     }
-    if (showtotal(y)) out.push_back({{std::to_string(y.year), totallabel, "", "", ""}, amounts(y.sums.printed, true), {}});
+    if (showtotal(y)) out.push_back({totaltexts(std::to_string(y.year), totallabel), amounts(y.sums.printed, true), {}});
   }
-  if (!s.years.empty()) out.push_back({{"", grandtotallabel, "", "", ""}, amounts(s.total.printed, true), {}});
+  if (!s.years.empty()) out.push_back({totaltexts("", grandtotallabel), amounts(s.total.printed, true), {}});
   return out;
 }
 
@@ -666,10 +691,11 @@ void writesummaryjson(std::ostream& out, const earningssummary& s) {
 void writesummarytext(std::ostream& out, const earningssummary& s, const issuerblock& issuer) {
   for (const personrow& r : personrows)
     if (shown(s, r)) out << r.label << ": " << s.*r.field << "\n";
-  std::vector<std::string> headers(std::begin(textheaders), std::end(textheaders));
+  std::vector<std::string> headers;
+  for (const textcolumn& c : textcolumns) headers.push_back(c.caption);
   headers.insert(headers.end(), summarylabels.begin(), summarylabels.end());
   std::vector<textline> lines = textlines(s);
-  const size_t texts = std::size(textheaders);
+  const size_t texts = std::size(textcolumns);
   std::vector<size_t> widths;
   for (const std::string& h : headers) widths.push_back(charcount(h));
   for (const textline& l : lines) {
