@@ -2,8 +2,9 @@
 // descriptions of the archive, not from the layout tables of the code: the
 // archive writer of the other tests is driven by the same tables as the
 // readers, so a wrong offset there would be written and read back at the
-// same wrong place. Part one compares every offset and width; part two
-// decodes records whose bytes are spelled out here.
+// same wrong place. First every offset, width and kind is compared; then
+// the tables are checked against their record sizes and themselves; last,
+// records whose bytes are spelled out here are decoded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,7 +95,10 @@ recfield dtfield(const dtlayout& l, std::string_view name) {
 
 int typewidth(char type) { return type == 'C' ? 1 : type == 'R' ? 6 : type == 'D' ? 8 : 0; }
 fieldkind kindof(char type) {
-  return type == 'C' ? fieldkind::code : type == 'R' ? fieldkind::real48 : type == 'D' ? fieldkind::date : fieldkind::text;
+  return type == 'C'   ? fieldkind::code
+         : type == 'R' ? fieldkind::real48
+         : type == 'D' ? fieldkind::date
+                       : fieldkind::text;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ void readgeneralcodes(archivestate& state, const yearinfo& year, const std::stri
 void readworkschedules(archivestate& state, const yearinfo& year, const std::string& companyfolder) {
   std::string name = std::string("mrend") + (year.yeartext + 2) + ".dat";
   const mrendlayout& l = year.mrend;
-  auto add = [&](const unsigned char* r) { state.workschedules.add(rawtext(l.code.raw(r)), trimmedtext(l.name.raw(r))); };
+  auto add = [&](const unsigned char* r) {
+    state.workschedules.add(rawtext(l.code.raw(r)), trimmedtext(l.name.raw(r)));
+  };
   walkcompanyoryear(companyfolder, name, l.recordsize, add);
 }
 

@@ -232,7 +232,8 @@ class rowwalk {
 }  // namespace
 
 std::string birthdateof(const dtlayout& l, const unsigned char* r) {
-  return l.szulido.exists() ? archivedate(l.szulido.raw(r)) : archivedate("19" + std::string(l.azon.raw(r).substr(1, 6)));
+  if (l.szulido.exists()) return archivedate(l.szulido.raw(r));
+  return archivedate("19" + std::string(l.azon.raw(r).substr(1, 6)));
 }
 
 void loadcompany(archivestate& state, const yearinfo& year, memtable& employees,

@@ -55,10 +55,14 @@ constexpr dtlayout dt2005 = [] {
 }();
 
 // Absence file kinap.dat.
-constexpr absencelayout kinap9294{.recordsize = 60, .azon = text(0, 11), .kod = code(36), .tol = date(37), .ig = date(45)};
-constexpr absencelayout kinap9596{.recordsize = 60, .azon = text(0, 11), .kod = text(36, 2), .tol = date(38), .ig = date(46)};
-constexpr absencelayout kinap9703{.recordsize = 65, .azon = text(0, 11), .kod = text(36, 2), .tol = date(38), .ig = date(46)};
-constexpr absencelayout kinap0405{.recordsize = 80, .azon = text(0, 11), .kod = text(41, 2), .tol = date(43), .ig = date(51)};
+constexpr absencelayout kinap9294{
+    .recordsize = 60, .azon = text(0, 11), .kod = code(36), .tol = date(37), .ig = date(45)};
+constexpr absencelayout kinap9596{
+    .recordsize = 60, .azon = text(0, 11), .kod = text(36, 2), .tol = date(38), .ig = date(46)};
+constexpr absencelayout kinap9703{
+    .recordsize = 65, .azon = text(0, 11), .kod = text(36, 2), .tol = date(38), .ig = date(46)};
+constexpr absencelayout kinap0405{
+    .recordsize = 80, .azon = text(0, 11), .kod = text(41, 2), .tol = date(43), .ig = date(51)};
 
 // General code file kod.dat.
 constexpr kodlayout kod9201{.recordsize = 30, .kind = code(0), .code = text(1, 6), .name = text(7, 23)};
@@ -68,7 +72,7 @@ constexpr kodlayout kod0205{.recordsize = 40, .kind = code(0), .code = text(1, 8
 constexpr mrendlayout mrend9201{.recordsize = 200, .code = code(0), .name = text(1, 10)};
 constexpr mrendlayout mrend0205{.recordsize = 250, .code = code(0), .name = text(1, 10)};
 
-// Earnings code file jarkod.dat.
+// Earnings code file jarkod.dat (the deduction code file levkod.dat below).
 constexpr paycodelayout jarkod9293{.recordsize = 51, .code = text(0, 3), .name = text(3, 10)};
 constexpr paycodelayout jarkod94{.recordsize = 60, .code = text(0, 3), .name = text(3, 10)};
 constexpr paycodelayout jarkod9505{.recordsize = 60, .code = text(0, 3), .name = text(3, 15)};
@@ -100,27 +104,33 @@ using T = taxlabelcolumn;
 constexpr std::array<yearinfo, 14> table{{
     {.yearnumber = 92, .yeartext = "1992", .dtsize = 1100, .dt = &dtlayouts[D1992_93],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9293, .berpar = berpar9293,
-     .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1992, .taxlabels = T::y1992_94},
+     .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1992,
+                .taxlabels = T::y1992_94},
      .kinap = kinap9294, .kartonsize = 1000, .wage = L1992_93},
     {.yearnumber = 93, .yeartext = "1993", .dtsize = 1100, .dt = &dtlayouts[D1992_93],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9293, .berpar = berpar9293,
-     .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1993, .taxlabels = T::y1992_94},
+     .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1993,
+                .taxlabels = T::y1992_94},
      .kinap = kinap9294, .kartonsize = 1000, .wage = L1992_93},
     {.yearnumber = 94, .yeartext = "1994", .dtsize = 1100, .dt = &dtlayouts[D1994_96],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod94, .berpar = berpar94,
-     .consts = {.absence = A::y1994, .staffgroup = S::y1994_95, .employmenttype = E::y1994_95, .taxlabels = T::y1992_94},
+     .consts = {.absence = A::y1994, .staffgroup = S::y1994_95, .employmenttype = E::y1994_95,
+                .taxlabels = T::y1992_94},
      .kinap = kinap9294, .kartonsize = 1000, .wage = L1994},
     {.yearnumber = 95, .yeartext = "1995", .dtsize = 1100, .dt = &dtlayouts[D1994_96],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar95,
-     .consts = {.absence = A::y1995_96, .staffgroup = S::y1994_95, .employmenttype = E::y1994_95, .taxlabels = T::y1995},
+     .consts = {.absence = A::y1995_96, .staffgroup = S::y1994_95, .employmenttype = E::y1994_95,
+                .taxlabels = T::y1995},
      .kinap = kinap9596, .kartonsize = 1000, .wage = L1995},
     {.yearnumber = 96, .yeartext = "1996", .dtsize = 1100, .dt = &dtlayouts[D1994_96],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar96,
-     .consts = {.absence = A::y1995_96, .staffgroup = S::y1996, .employmenttype = E::y1996, .taxlabels = T::y1996},
+     .consts = {.absence = A::y1995_96, .staffgroup = S::y1996, .employmenttype = E::y1996,
+                .taxlabels = T::y1996},
      .kinap = kinap9596, .kartonsize = 1000, .wage = L1996},
     {.yearnumber = 97, .yeartext = "1997", .dtsize = 1100, .dt = &dtlayouts[D1997],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar97,
-     .consts = {.absence = A::y1997, .staffgroup = S::y1997, .employmenttype = E::y1997, .taxlabels = T::y1997},
+     .consts = {.absence = A::y1997, .staffgroup = S::y1997, .employmenttype = E::y1997,
+                .taxlabels = T::y1997},
      .kinap = kinap9703, .kartonsize = 1000, .wage = L1997},
     {.yearnumber = 98, .yeartext = "1998", .dtsize = 1100, .dt = &dtlayouts[D1998_2001],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar98,
@@ -173,6 +183,8 @@ static_assert(sizeof(mrendlayout) == sizeof(size_t) + mrendlayout{}.fields().siz
 static_assert(sizeof(paycodelayout) == sizeof(size_t) + paycodelayout{}.fields().size() * sizeof(recfield));
 
 }  // namespace
+
+constexpr paycodelayout levkodlayout{.recordsize = 30, .code = layout::text(0, 3), .name = layout::text(3, 15)};
 
 const std::array<yearinfo, 14>& years() { return table; }
 

@@ -80,8 +80,8 @@ struct paycodelayout {
   constexpr auto fields() const { return std::to_array<namedfield>({{"code", code}, {"name", name}}); }
 };
 
-// The deduction code file has the same records in every year.
-inline constexpr paycodelayout levkodlayout{.recordsize = 30, .code = layout::text(0, 3), .name = layout::text(3, 15)};
+// The deduction code file levkod.dat has the same records in every year.
+extern const paycodelayout levkodlayout;
 
 // Wage parameter file ber<yy>.par: one record holding the allowance
 // entries; allowance i (from 1) is entry i - 1.
