@@ -3,7 +3,6 @@
 // offset, its width and its kind. Readers take a field's bytes or value
 // through it and never repeat a width; the archive writer of the tests
 // writes through the same fields.
-#include <array>
 #include <cstddef>
 #include <string_view>
 
