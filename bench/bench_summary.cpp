@@ -79,7 +79,7 @@ struct fixture {
       wagerecord w(y, azonof(0), std::string(y.yeartext + 2) + "01", '1', entry);
       w.item(1, 21).item(2, 20).item(13, 250000).item(37, 250000).item(42, 250000).item(30, 20000);
       w.allowance(1, 1000).freeentry(0, "101", 200000).freeentry(1, "201", 1500);
-      int evho = wagelayoutof(y.wage).evho;
+      int evho = wagelayoutof(y.wage).evho.offset;
       writecopies(joinpath(folder, "karton.dat"), y.kartonsize, w.data().data(), 1, 9, evho);
       writecopies(joinpath(folder, "kikarton.dat"), y.kartonsize, w.data().data(), 10, 12, evho);
       for (const char* name : {"dt.dat", "karton.dat", "kikarton.dat"}) files.push_back(joinpath(folder, name));

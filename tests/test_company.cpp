@@ -236,7 +236,7 @@ TEST(employees, oneFullLoadPerArchiveYear) {
     EXPECT_EQ(l.table.text("feor"), a.feor);
     EXPECT_EQ(l.table.text("bdatum"), "1995.03.01");
     EXPECT_EQ(l.table.text("kdatum"), "1995.12.31");
-    bool from98 = y.dt->status.offset >= 0;
+    bool from98 = y.dt->alkmin.exists();
     EXPECT_EQ(l.table.text("alkmin"), from98 ? "120" : "");
     EXPECT_EQ(l.table.text("alkminnev"), from98 ? "Munkaviszony" : "");
     EXPECT_EQ(l.table.text("mnypkezd"), from98 ? "1998.01.01" : "");

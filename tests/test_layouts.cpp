@@ -2,8 +2,9 @@
 // descriptions of the archive, not from the layout tables of the code: the
 // archive writer of the other tests is driven by the same tables as the
 // readers, so a wrong offset there would be written and read back at the
-// same wrong place. Part one compares every offset and width; part two
-// decodes records whose bytes are spelled out here.
+// same wrong place. First every offset, width and kind is compared; then
+// the tables are checked against their record sizes and themselves; last,
+// records whose bytes are spelled out here are decoded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,12 @@ using namespace dosber::testing;
 namespace {
 
 const yearinfo& Y(int n) { return *yearfor(n); }
+
+// An offset and a width written out by hand; offset -1: no such field.
+struct fieldspan {
+  int offset = -1;
+  int width = 0;
+};
 
 // "11,25 36,4 -" -> offset/width pairs; "-" is a field the group lacks.
 std::vector<fieldspan> spans(const char* text) {
@@ -52,58 +59,47 @@ struct dtrow {
   char type;  // T text, C one-byte code, R 6-byte real, D date
   const char* where;
 };
+// Each field under the name of the employee table field it fills.
 const dtrow dtrows[] = {
-    {"name", 'T', "11,25 11,25 11,25 11,25 11,25 11,30"},
-    {"orgunit", 'T', "36,4 36,4 36,4 36,4 36,4 41,4"},
-    {"job", 'T', "40,4 40,4 40,4 40,4 40,4 45,4"},
-    {"staffgroup", 'C', "44 44 44 44 44 49"},
-    {"employmenttype", 'C', "45 45 45 45 45 50"},
-    {"status", 'T', "- - - 190,2 47,2 52,2"},
-    {"wageform", 'C', "48 48 48 48 49 54"},
-    {"monthlywage", 'R', "49 49 49 49 50 55"},
-    {"hourlywage", 'R', "55 55 55 55 56 61"},
-    {"dailyhours", 'R', "61 61 61 61 62 67"},
-    {"monthlyhours", 'R', "67 67 67 67 68 73"},
-    {"schedule", 'C', "73 73 73 73 74 79"},
-    {"maidenname", 'T', "74,25 74,25 74,25 74,25 77,25 82,25"},
-    {"mothername", 'T', "99,25 99,25 99,25 99,25 102,25 107,25"},
-    {"birthdate", 'D', "- - 159 159 148 132"},
-    {"birthplace", 'T', "689,25 689,25 689,25 689,25 127,20 140,20"},
-    {"feor", 'T', "213,8 213,4 213,4 213,4 261,4 267,4"},
-    {"entrydate", 'D', "221 221 221 221 271 277"},
-    {"exitdate", 'D', "231 231 231 231 281 287"},
-    {"mnypstart", 'D', "- - - 983 608 644"},
-    {"mnypend", 'D', "- - - 991 616 652"},
+    {"azon", 'T', "0,11 0,11 0,11 0,11 0,11 0,11"},                     // identification number
+    {"nev", 'T', "11,25 11,25 11,25 11,25 11,25 11,30"},                // name
+    {"szerv", 'T', "36,4 36,4 36,4 36,4 36,4 41,4"},                    // organisational unit code
+    {"munkakor", 'T', "40,4 40,4 40,4 40,4 40,4 45,4"},                 // job code
+    {"jogvkod1", 'C', "44 44 44 44 44 49"},                             // staff group code
+    {"jogvkod2", 'C', "45 45 45 45 45 50"},                             // employment type code
+    {"alkmin", 'T', "- - - 190,2 47,2 52,2"},                           // employment status code
+    {"berforma", 'C', "48 48 48 48 49 54"},                             // wage form code
+    {"haviber", 'R', "49 49 49 49 50 55"},                              // monthly wage
+    {"oraber", 'R', "55 55 55 55 56 61"},                               // hourly wage
+    {"ridon", 'R', "61 61 61 61 62 67"},                                // daily working hours
+    {"ridoh", 'R', "67 67 67 67 68 73"},                                // monthly working hours
+    {"mrend", 'C', "73 73 73 73 74 79"},                                // work schedule code
+    {"lanynev", 'T', "74,25 74,25 74,25 74,25 77,25 82,25"},            // maiden name
+    {"anyanev", 'T', "99,25 99,25 99,25 99,25 102,25 107,25"},          // mother's name
+    {"szulido", 'D', "- - 159 159 148 132"},                            // birth date
+    {"szulhely", 'T', "689,25 689,25 689,25 689,25 127,20 140,20"},     // birth place
+    {"feor", 'T', "213,8 213,4 213,4 213,4 261,4 267,4"},               // FEOR code
+    {"bdatum", 'D', "221 221 221 221 271 277"},                         // entry date
+    {"kdatum", 'D', "231 231 231 231 281 287"},                         // exit date
+    {"mnypkezd", 'D', "- - - 983 608 644"},                             // Mnyp. start date
+    {"mnypbef", 'D', "- - - 991 616 652"},                              // Mnyp. end date
 };
 
-fieldspan dtfield(const dtlayout& l, std::string_view f) {
-  auto at = [](int offset, int width) { return offset < 0 ? fieldspan{} : fieldspan{offset, width}; };
-  if (f == "name") return l.name;
-  if (f == "orgunit") return l.orgunit;
-  if (f == "job") return l.job;
-  if (f == "staffgroup") return at(l.staffgroup, 1);
-  if (f == "employmenttype") return at(l.employmenttype, 1);
-  if (f == "status") return l.status;
-  if (f == "wageform") return at(l.wageform, 1);
-  if (f == "monthlywage") return at(l.monthlywage, 6);
-  if (f == "hourlywage") return at(l.hourlywage, 6);
-  if (f == "dailyhours") return at(l.dailyhours, 6);
-  if (f == "monthlyhours") return at(l.monthlyhours, 6);
-  if (f == "schedule") return at(l.schedule, 1);
-  if (f == "maidenname") return l.maidenname;
-  if (f == "mothername") return l.mothername;
-  if (f == "birthdate") return at(l.birthdate, 8);
-  if (f == "birthplace") return l.birthplace;
-  if (f == "feor") return l.feor;
-  if (f == "entrydate") return at(l.entrydate, 8);
-  if (f == "exitdate") return at(l.exitdate, 8);
-  if (f == "mnypstart") return at(l.mnypstart, 8);
-  if (f == "mnypend") return at(l.mnypend, 8);
-  ADD_FAILURE() << "no field " << f;
+// The field of that name in the layout.
+recfield dtfield(const dtlayout& l, std::string_view name) {
+  for (const namedfield& f : l.fields())
+    if (name == f.name) return f.field;
+  ADD_FAILURE() << "no field " << name;
   return {};
 }
 
 int typewidth(char type) { return type == 'C' ? 1 : type == 'R' ? 6 : type == 'D' ? 8 : 0; }
+fieldkind kindof(char type) {
+  return type == 'C'   ? fieldkind::code
+         : type == 'R' ? fieldkind::real48
+         : type == 'D' ? fieldkind::date
+                       : fieldkind::text;
+}
 
 }  // namespace
 
@@ -119,16 +115,23 @@ TEST(layouts, employeeMasterFile) {
       fieldspan w = want[g];
       if (w.offset >= 0 && r.type != 'T') w.width = typewidth(r.type);
       for (int year : dtgroups[g]) {
-        fieldspan have = dtfield(*Y(year).dt, r.field);
+        recfield have = dtfield(*Y(year).dt, r.field);
         EXPECT_EQ(have.offset, w.offset) << r.field << " " << year;
         if (w.offset >= 0) {
           EXPECT_EQ(have.width, w.width) << r.field << " " << year;
+          EXPECT_EQ(have.kind, kindof(r.type)) << r.field << " " << year;
+          EXPECT_EQ(have.count, 1) << r.field << " " << year;
         }
       }
     }
   }
   for (const yearinfo& y : years()) {
-    EXPECT_EQ(y.eho, y.yearnumber == 5 ? 1177 : -1) << y.yeartext;
+    // EHO amounts: twelve 6-byte reals one after the other.
+    const recfield& eho = y.dt->eho;
+    EXPECT_EQ(eho.offset, y.yearnumber == 5 ? 1177 : -1) << y.yeartext;
+    if (eho.exists()) {
+      EXPECT_EQ(std::tie(eho.width, eho.kind, eho.count), std::make_tuple(6, fieldkind::real48, 12)) << y.yeartext;
+    }
     EXPECT_EQ(y.readsarchive, y.yearnumber == 99 || y.yearnumber <= 5) << y.yeartext;
   }
 }
@@ -155,20 +158,40 @@ TEST(layouts, codeAndParameterFiles) {
       {2, 60, 15, 40, 8, 9, 30, 250, 600, 7, 144, 15, false},  {3, 60, 15, 40, 8, 9, 30, 250, 600, 7, 144, 15, false},
       {4, 60, 15, 40, 8, 9, 30, 250, 600, 7, 144, 15, false},  {5, 60, 15, 40, 8, 9, 30, 250, 600, 7, 144, 15, false},
   };
+  auto span = [](const recfield& f) { return std::make_tuple(f.offset, f.width); };
   for (const row& r : rows) {
     const yearinfo& y = Y(r.year);
-    EXPECT_EQ(std::tie(y.jarkodsize, y.jarkodnamewidth), std::tie(r.jarkod, r.jarkodname)) << r.year;
-    EXPECT_EQ(std::tie(y.kodsize, y.kodcodewidth, y.kodnameoffset, y.kodnamewidth),
+    // jarkod.dat: the 3-byte code at 0, the name at 3.
+    EXPECT_EQ(std::tie(y.jarkod.recordsize, y.jarkod.name.width), std::tie(r.jarkod, r.jarkodname)) << r.year;
+    EXPECT_EQ(span(y.jarkod.code), std::make_tuple(0, 3)) << r.year;
+    EXPECT_EQ(y.jarkod.name.offset, 3) << r.year;
+    // kod.dat: the kind letter at 0, the code at 1.
+    EXPECT_EQ(std::tie(y.kod.recordsize, y.kod.code.width, y.kod.name.offset, y.kod.name.width),
               std::tie(r.kod, r.kodcode, r.kodname, r.kodnamewidth))
         << r.year;
-    EXPECT_EQ(y.mrendsize, r.mrend) << r.year;
-    EXPECT_EQ(std::tie(y.berpar.recordsize, y.berpar.allowances, y.berpar.firstentry, y.berpar.namewidth,
-                       y.berpar.incomeflag),
-              std::tie(r.berpar, r.allowances, r.firstentry, r.allowancename, r.flag))
+    EXPECT_EQ(span(y.kod.kind), std::make_tuple(0, 1)) << r.year;
+    EXPECT_EQ(y.kod.code.offset, 1) << r.year;
+    // mrend<yy>.dat: the schedule code at 0, its name of 10 bytes at 1.
+    EXPECT_EQ(y.mrend.recordsize, r.mrend) << r.year;
+    EXPECT_EQ(span(y.mrend.code), std::make_tuple(0, 1)) << r.year;
+    EXPECT_EQ(span(y.mrend.name), std::make_tuple(1, 10)) << r.year;
+    // ber<yy>.par: entries of 29 bytes, the name at their start, the
+    // income-reducing flag at 10.
+    const berparlayout& bp = y.berpar;
+    EXPECT_EQ(std::tie(bp.recordsize, bp.allowances.count, bp.allowances.offset, bp.name.width),
+              std::tie(r.berpar, r.allowances, r.firstentry, r.allowancename))
         << r.year;
+    EXPECT_EQ(bp.incomereducing.exists(), r.flag) << r.year;
+    EXPECT_EQ(bp.allowances.size, 29) << r.year;
+    EXPECT_EQ(bp.name.offset, 0) << r.year;
+    if (r.flag) {
+      EXPECT_EQ(span(bp.incomereducing), std::make_tuple(10, 1)) << r.year;
+    }
   }
-  EXPECT_EQ(levkodsize, 30u);
-  EXPECT_EQ(levkodnamewidth, 15);
+  EXPECT_EQ(levkodlayout.recordsize, 30u);
+  EXPECT_EQ(levkodlayout.name.width, 15);
+  EXPECT_EQ(span(levkodlayout.code), std::make_tuple(0, 3));
+  EXPECT_EQ(levkodlayout.name.offset, 3);
 }
 
 TEST(layouts, absenceAndWageCardFiles) {
@@ -187,9 +210,11 @@ TEST(layouts, absenceAndWageCardFiles) {
   };
   for (const row& r : rows) {
     const absencelayout& k = Y(r.year).kinap;
-    EXPECT_EQ(std::tie(k.recordsize, k.code, k.codewidth, k.from, k.to),
+    EXPECT_EQ(std::tie(k.recordsize, k.kod.offset, k.kod.width, k.tol.offset, k.ig.offset),
               std::tie(r.kinap, r.code, r.codewidth, r.from, r.to))
         << r.year;
+    EXPECT_EQ(std::tie(k.azon.offset, k.azon.width), std::make_tuple(0, 11)) << r.year;
+    EXPECT_EQ(std::tie(k.tol.width, k.ig.width), std::make_tuple(8, 8)) << r.year;
     EXPECT_EQ(Y(r.year).kartonsize, r.karton) << r.year;
   }
   const std::map<int, wagelayoutid> layoutof = {{92, L1992_93}, {93, L1992_93}, {94, L1994},    {95, L1995},
@@ -275,23 +300,23 @@ const partrow partrows[] = {
 
 struct wagerow {
   wagelayoutid layout;
-  int evho, jogvkod1, jvkezd;                      // key fields
+  int evho, jogvkod1, jogvkod2, jvkezd;             // key fields
   int allowances, allowanceoffset;                 // allowance block
   int slots, slotsize, slotoffset, amountoffset;   // free entries
   std::vector<int> unbooked;                       // listed, but no item rows
   bool books809, books909, income24;
 };
 const wagerow wagerows[] = {
-    {L1992_93, 978, 44, 926, 5, 142, 35, 15, 306, 9, {6}, false, false, true},
-    {L1994, 978, 44, 926, 5, 142, 35, 15, 306, 9, {6}, false, false, false},
-    {L1995, 978, 44, 926, 5, 142, 35, 15, 306, 9, {}, false, false, false},
-    {L1996, 978, 44, 926, 5, 142, 35, 15, 306, 9, {11}, true, true, false},
-    {L1997, 978, 44, 926, 5, 142, 25, 21, 306, 15, {}, true, true, false},
-    {L1998, 36, 40, 967, 6, 303, 25, 19, 468, 9, {}, true, false, false},
-    {L1999_02, 48, 36, 40, 7, 308, 25, 15, 473, 9, {}, true, false, false},
-    {L2003, 48, 36, 40, 7, 304, 25, 21, 469, 15, {}, true, false, false},
-    {L2004, 53, 41, 45, 7, 315, 25, 21, 480, 15, {}, false, false, false},
-    {L2005, 53, 41, 45, 7, 315, 25, 21, 492, 15, {}, false, false, false},
+    {L1992_93, 978, 44, 45, 926, 5, 142, 35, 15, 306, 9, {6}, false, false, true},
+    {L1994, 978, 44, 45, 926, 5, 142, 35, 15, 306, 9, {6}, false, false, false},
+    {L1995, 978, 44, 45, 926, 5, 142, 35, 15, 306, 9, {}, false, false, false},
+    {L1996, 978, 44, 45, 926, 5, 142, 35, 15, 306, 9, {11}, true, true, false},
+    {L1997, 978, 44, 45, 926, 5, 142, 25, 21, 306, 15, {}, true, true, false},
+    {L1998, 36, 40, 41, 967, 6, 303, 25, 19, 468, 9, {}, true, false, false},
+    {L1999_02, 48, 36, 37, 40, 7, 308, 25, 15, 473, 9, {}, true, false, false},
+    {L2003, 48, 36, 37, 40, 7, 304, 25, 21, 469, 15, {}, true, false, false},
+    {L2004, 53, 41, 42, 45, 7, 315, 25, 21, 480, 15, {}, false, false, false},
+    {L2005, 53, 41, 42, 45, 7, 315, 25, 21, 492, 15, {}, false, false, false},
 };
 
 }  // namespace
@@ -299,27 +324,140 @@ const wagerow wagerows[] = {
 TEST(layouts, wageRecordParts) {
   for (const wagerow& w : wagerows) {
     const wagelayout& l = wagelayoutof(w.layout);
-    EXPECT_EQ(std::tie(l.evho, l.jogvkod1, l.jvkezd), std::tie(w.evho, w.jogvkod1, w.jvkezd)) << w.layout;
-    EXPECT_EQ(std::tie(l.allowances, l.allowanceoffset), std::tie(w.allowances, w.allowanceoffset)) << w.layout;
-    EXPECT_EQ(std::tie(l.slotcount, l.slotsize, l.slotoffset, l.amountoffset),
+    EXPECT_EQ(std::tie(l.evho.offset, l.jogvkod1.offset, l.jogvkod2.offset, l.jvkezd.offset),
+              std::tie(w.evho, w.jogvkod1, w.jogvkod2, w.jvkezd))
+        << w.layout;
+    // azon text 11, evho text 4, the codes one byte, jvkezd a date.
+    EXPECT_EQ(std::tie(l.azon.offset, l.azon.width, l.evho.width, l.jogvkod1.width, l.jogvkod2.width),
+              std::make_tuple(0, 11, 4, 1, 1))
+        << w.layout;
+    EXPECT_EQ(std::tie(l.jvkezd.width, l.jvkezd.kind), std::make_tuple(8, fieldkind::date)) << w.layout;
+    EXPECT_EQ(std::tie(l.allowances.count, l.allowances.offset), std::tie(w.allowances, w.allowanceoffset)) << w.layout;
+    EXPECT_EQ(std::tie(l.allowances.width, l.allowances.kind), std::make_tuple(6, fieldkind::real48)) << w.layout;
+    EXPECT_EQ(std::tie(l.freeentries.count, l.freeentries.size, l.freeentries.offset, l.amount.offset),
               std::tie(w.slots, w.slotsize, w.slotoffset, w.amountoffset))
         << w.layout;
+    // A free entry: its 3-byte pay code at its start, the amount a 6-byte real.
+    EXPECT_EQ(std::tie(l.paycode.offset, l.paycode.width), std::make_tuple(0, 3)) << w.layout;
+    EXPECT_EQ(std::tie(l.amount.width, l.amount.kind), std::make_tuple(6, fieldkind::real48)) << w.layout;
     EXPECT_EQ(std::tie(l.books809, l.books909, l.income24), std::tie(w.books809, w.books909, w.income24)) << w.layout;
 
-    // (item, integer, offset, booked), in any order.
-    using part = std::tuple<int, bool, int, bool>;
+    // (item, integer, offset, width, booked), in any order.
+    using part = std::tuple<int, bool, int, int, bool>;
     std::vector<part> want, have;
     for (const partrow& r : partrows) {
       std::vector<fieldspan> offsets = spans(r.offsets);
       ASSERT_EQ(offsets.size(), 10u) << r.item;
       int at = offsets[w.layout].offset;
       bool booked = std::find(w.unbooked.begin(), w.unbooked.end(), r.item) == w.unbooked.end();
-      if (at >= 0) want.emplace_back(r.item, r.type == 'I', at, booked);
+      if (at >= 0) want.emplace_back(r.item, r.type == 'I', at, r.type == 'I' ? 2 : 6, booked);
     }
-    for (const itempart& p : l.parts) have.emplace_back(p.item, p.integer, p.offset, p.booked);
+    for (const itempart& p : l.parts) {
+      EXPECT_TRUE(p.field.kind == fieldkind::int16 || p.field.kind == fieldkind::real48) << p.item;
+      have.emplace_back(p.item, p.field.kind == fieldkind::int16, p.field.offset, p.field.width, p.booked);
+    }
     std::sort(want.begin(), want.end());
     std::sort(have.begin(), have.end());
     EXPECT_EQ(have, want) << "layout " << w.layout;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The layout tables checked against themselves: every field of every year
+// inside its record, no two sharing a byte.
+
+namespace {
+
+// The fields of one record of one file of a year, at their offsets in the record.
+struct recordfields {
+  std::string file;
+  size_t size;
+  std::vector<std::pair<std::string, recfield>> fields;
+  void add(std::string name, recfield f) {
+    if (f.exists()) fields.emplace_back(std::move(name), f);
+  }
+};
+
+// The fields of an entry of a run, each entry's at its offset in the record,
+// after checking that they lie inside the entry.
+void addentries(recordfields& r, const std::string& name, const entryrun& run,
+                std::initializer_list<std::pair<const char*, recfield>> inner) {
+  EXPECT_GT(run.size, 0) << r.file << " " << name;
+  for (auto [part, f] : inner) {
+    if (!f.exists()) continue;
+    EXPECT_LE(f.end(), run.size) << r.file << " " << name << " " << part << ": past the end of its entry";
+    for (int i = 0; i < run.count; ++i) r.add(name + " " + std::to_string(i + 1) + " " + part, run.field(i, f));
+  }
+}
+
+int kindwidth(fieldkind k) {
+  switch (k) {
+    case fieldkind::date: return 8;
+    case fieldkind::code: case fieldkind::byte: return 1;
+    case fieldkind::int16: return 2;
+    case fieldkind::real48: return 6;
+    case fieldkind::text: break;
+  }
+  return 0;
+}
+
+std::vector<recordfields> recordsof(const yearinfo& y) {
+  std::vector<recordfields> out;
+  auto fromlayout = [&](std::string file, size_t size, const auto& layout) {
+    recordfields r{std::move(file), size, {}};
+    for (const namedfield& f : layout.fields()) r.add(f.name, f.field);
+    out.push_back(std::move(r));
+  };
+  fromlayout("dt.dat", y.dtsize, *y.dt);
+  fromlayout("kinap.dat", y.kinap.recordsize, y.kinap);
+  fromlayout("kod.dat", y.kod.recordsize, y.kod);
+  fromlayout("mrend.dat", y.mrend.recordsize, y.mrend);
+  fromlayout("jarkod.dat", y.jarkod.recordsize, y.jarkod);
+  fromlayout("levkod.dat", levkodlayout.recordsize, levkodlayout);
+
+  recordfields bp{"ber.par", y.berpar.recordsize, {}};
+  addentries(bp, "allowance", y.berpar.allowances,
+             {{"name", y.berpar.name}, {"incomereducing", y.berpar.incomereducing}});
+  out.push_back(std::move(bp));
+
+  const wagelayout& l = wagelayoutof(y.wage);
+  recordfields w{"karton.dat", y.kartonsize, {}};
+  for (auto [name, f] : {std::pair{"azon", l.azon}, {"evho", l.evho}, {"jogvkod1", l.jogvkod1},
+                         {"jogvkod2", l.jogvkod2}, {"jvkezd", l.jvkezd}, {"allowances", l.allowances}})
+    w.add(name, f);
+  for (const itempart& p : l.parts) w.add("item " + std::to_string(p.item), p.field);
+  addentries(w, "free entry", l.freeentries, {{"code", l.paycode}, {"amount", l.amount}});
+  out.push_back(std::move(w));
+  return out;
+}
+
+}  // namespace
+
+TEST(layouts, fieldsLieInsideTheirRecordsWithoutOverlapping) {
+  for (const yearinfo& y : years()) {
+    for (const recordfields& r : recordsof(y)) {
+      SCOPED_TRACE(std::string(y.yeartext) + " " + r.file);
+      EXPECT_FALSE(r.fields.empty());
+      for (size_t i = 0; i < r.fields.size(); ++i) {
+        const auto& [name, f] = r.fields[i];
+        EXPECT_GE(f.offset, 0) << name;
+        EXPECT_GE(f.count, 1) << name;
+        if (f.kind == fieldkind::text)
+          EXPECT_GT(f.width, 0) << name;
+        else
+          EXPECT_EQ(f.width, kindwidth(f.kind)) << name << ": a width its kind does not have";
+        EXPECT_LE(static_cast<size_t>(f.end()), r.size) << name << ": past the end of the record";
+        // One record field may feed several items; otherwise no byte is
+        // read for two fields.
+        for (size_t j = 0; j < i; ++j) {
+          const auto& [other, g] = r.fields[j];
+          bool same = f.offset == g.offset && f.width == g.width && f.kind == g.kind && f.count == g.count;
+          bool overlap = f.offset < g.end() && g.offset < f.end();
+          EXPECT_TRUE(same || !overlap) << name << " [" << f.offset << ", " << f.end() << ") overlaps " << other
+                                        << " [" << g.offset << ", " << g.end() << ")";
+        }
+      }
+    }
   }
 }
 

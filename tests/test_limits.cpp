@@ -90,8 +90,8 @@ std::string writelimits(const std::string& root, const yearinfo& y, std::string&
     for (int m = 1; m <= 12; ++m) {
       wagerecord w(y, azon, yy + twodigits(m), e.staffgroup, e.entry, e.employmenttype);
       w.everyitem(amount);
-      for (int a = 1; a <= layout.allowances; ++a) w.allowance(a, amount);
-      for (int s = 0; s < layout.slotcount; ++s)
+      for (int a = 1; a <= layout.allowances.count; ++a) w.allowance(a, amount);
+      for (int s = 0; s < layout.freeentries.count; ++s)
         w.freeentry(s, s < 13 ? "1" + twodigits(s + 1) : "2" + twodigits(s - 12), amount);
       wages.push_back(w);
     }
@@ -102,7 +102,7 @@ std::string writelimits(const std::string& root, const yearinfo& y, std::string&
   const char* codes1[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
   const char* codes2[] = {"09", "11", "12", "21", "22", "23", "31", "41", "42", "71", "72", "73"};
   for (int i = 0; i < absencecount; ++i) {
-    std::string code = y.kinap.codewidth == 1 ? codes1[i % 9] : codes2[i % 12];
+    std::string code = y.kinap.kod.width == 1 ? codes1[i % 9] : codes2[i % 12];
     std::string day = year + twodigits(i % 12 + 1) + twodigits(i % 28 + 1);
     absences.push_back({azon, code, day, day});
   }

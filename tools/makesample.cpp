@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
         e.feor = year.dt->feor.width == 8 ? "3611" + twodigits(p) + "00" : std::to_string(3600 + p);
         e.entry = std::to_string(fullyear - p % 9) + twodigits(1 + p % 12) + "01";
         e.exit = p % 5 == 1 ? std::string(year.yeartext) + twodigits(6 + p % 6) + "30" : "        ";
-        if (year.dt->mnypstart >= 0 && p % 3 == 0) e.mnypstart = "19980101";
+        if (year.dt->mnypkezd.exists() && p % 3 == 0) e.mnypstart = "19980101";
         e.byte8f = (p % 4 == 1);
-        if (year.eho >= 0)
+        if (year.dt->eho.exists())
           for (int m = 0; m < 12; ++m) e.eho[m] = p % 3 == 1 ? 0 : 1450 + 50 * m + p;
         bool toarchive = year.readsarchive && p % 7 == 6;
         (toarchive ? archived : current).push_back(e);
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
           kikarton.push_back(fix);
         }
         if (k % 3 == 1) {
-          bool onechar = year.kinap.codewidth == 1;
+          bool onechar = year.kinap.kod.width == 1;
           absences.push_back({e.azon, onechar ? "5" : "11", std::string(year.yeartext) + "0210",
                               std::string(year.yeartext) + "0216"});
           if (k % 2) absences.push_back({e.azon, onechar ? "9" : "09", std::string(year.yeartext) + "0801",

@@ -40,17 +40,17 @@ struct itemwriter {
 // Items whose parts also feed item 17, the total of taxes and contributions.
 bool feedstotal(int item) { return item == 19 || item == 26 || (item >= 28 && item <= 36); }
 
-// The identifier bytes of the employee-table row: only an 11-byte text can
-// equal the 11 raw bytes of a record.
-bool belongs(const unsigned char* record, const std::string& azon) {
-  return azon.size() == 11 && std::memcmp(record, azon.data(), 11) == 0;
+// The identifier bytes of the employee-table row: only a text of the
+// field's width can equal the raw bytes of a record.
+bool belongs(const recfield& field, const unsigned char* record, const std::string& azon) {
+  return field.raw(record) == azon;
 }
 
 // A present absence record of the employee into the absence table.
 void addabsence(archivestate& state, const absencelayout& a, const unsigned char* r) {
-  std::string_view code = field(r, a.code, a.codewidth);
-  state.absences.append({archivetext(field(r, 0, 11)), archivetext(code), state.absencecodes.value(rawtext(code)),
-                         archivedate(field(r, a.from, 8)), archivedate(field(r, a.to, 8))});
+  std::string_view code = a.kod.raw(r);
+  state.absences.append({archivetext(a.azon.raw(r)), archivetext(code), state.absencecodes.value(rawtext(code)),
+                         archivedate(a.tol.raw(r)), archivedate(a.ig.raw(r))});
 }
 
 // A present wage record of the employee into item rows; a failure names the
@@ -68,11 +68,12 @@ void readwagefile(archivestate& state, const yearinfo& year, const std::string& 
                   progress* bar) {
   recordfile file;
   if (!file.open(path, year.kartonsize)) return;
+  const recfield& key = wagelayoutof(year.wage).azon;
   startprogress(bar, static_cast<int>(file.count()));
   file.skipheader();
   file.walk([&](const unsigned char* r, size_t number) {
     if (bar) bar->setposition(static_cast<int>(number + 1));
-    if (present(r) && belongs(r, azon)) addwagerecord(state, year, r, file);
+    if (present(r) && belongs(key, r, azon)) addwagerecord(state, year, r, file);
   });
 }
 
@@ -80,31 +81,31 @@ void readwagefile(archivestate& state, const yearinfo& year, const std::string& 
 
 void processwagerecord(archivestate& state, const yearinfo& year, const unsigned char* r) {
   const wagelayout& l = wagelayoutof(year.wage);
-  itemwriter w{state.items, archivetext(field(r, 0, 11)), archivedate(field(r, l.jvkezd, 8)),
-               archivetext(field(r, l.jogvkod1, 1)), archivetext(field(r, l.evho, 4))};
+  itemwriter w{state.items, archivetext(l.azon.raw(r)), archivedate(l.jvkezd.raw(r)), archivetext(l.jogvkod1.raw(r)),
+               archivetext(l.evho.raw(r))};
 
   for (const itempart& p : l.parts) {
     if (!p.booked) continue;
-    double v = p.integer ? int16le(r + p.offset) : real48(r + p.offset);
+    double v = p.field.number(r);
     w.additem(p.item, v, false);
     if (feedstotal(p.item)) w.additem(17, v, false);
   }
 
   const std::string& incomecodes = year.yearnumber == 92 ? state.allowancecodes92 : state.allowancecodes93;
-  for (int i = 1; i <= l.allowances; ++i) {
+  for (int i = 1; i <= l.allowances.count; ++i) {
     std::string code = itemcodetext(600 + i);
-    double amount = real48(r + l.allowanceoffset + 6 * (i - 1));
+    double amount = l.allowances.at(i - 1).number(r);
     w.add("3", code, amount, false);
     if (l.income24) w.additem(incomecodes.find(code) != std::string::npos ? 24 : 25, amount, false);
   }
 
-  for (int slot = 0; slot < l.slotcount; ++slot) {
-    const unsigned char* s = r + l.slotoffset + l.slotsize * slot;
-    std::string_view stored = field(s, 0, 3);
+  for (int slot = 0; slot < l.freeentries.count; ++slot) {
+    const unsigned char* s = r + l.freeentries.at(slot);
+    std::string_view stored = l.paycode.raw(s);
     if (stored.compare("000") <= 0) continue;  // blank and empty slots
     std::string code = rawtext(stored);
     int number = tointeger(code);
-    double amount = real48(s + l.amountoffset);
+    double amount = l.amount.number(s);
     if (int item = correctionitem(l.id, number)) {
       bool negate = number < 900;
       w.additem(item, amount, negate);
@@ -126,7 +127,7 @@ void loadcard(archivestate& state, const yearinfo& year, std::string_view person
   if (kinap.open(joinpath(companyfolder, "kinap.dat"), a.recordsize)) {
     kinap.skipheader();
     kinap.walk([&](const unsigned char* r, size_t) {
-      if (present(r) && belongs(r, azon)) addabsence(state, a, r);
+      if (present(r) && belongs(a.azon, r, azon)) addabsence(state, a, r);
     });
     state.absences.first();
     kinap.close();
@@ -141,7 +142,7 @@ namespace dosber {
 
 struct cardindex::file {
   struct entry {
-    std::array<char, 11> azon;
+    std::array<char, 11> azon;  // the bytes of the identifier field
     size_t number;
     bool operator<(const entry& o) const { return azon != o.azon ? azon < o.azon : number < o.number; }
   };
@@ -150,7 +151,8 @@ struct cardindex::file {
   std::exception_ptr error;  // a failure of the walk, given again to every card
   std::vector<entry> entries;  // present records by identifier, each identifier's in file order
 
-  file(const std::string& path, size_t recordsize) {
+  // The identifier field of the layout is the key.
+  file(const std::string& path, size_t recordsize, const recfield& azon) {
     if (!records.open(path, recordsize)) return;
     opened = true;
     try {
@@ -159,7 +161,7 @@ struct cardindex::file {
       records.walk([&](const unsigned char* r, size_t number) {
         if (!present(r)) return;
         entry e{{}, number};
-        std::memcpy(e.azon.data(), r, 11);
+        azon.raw(r).copy(e.azon.data(), e.azon.size());
         entries.push_back(e);
       });
       std::sort(entries.begin(), entries.end());
@@ -173,9 +175,9 @@ struct cardindex::file {
   template <class F>
   void each(const std::string& azon, std::vector<unsigned char>& buffer, F&& fn) {
     if (error) std::rethrow_exception(error);
-    if (azon.size() != 11) return;
     entry key{{}, 0};
-    std::memcpy(key.azon.data(), azon.data(), 11);
+    if (azon.size() != key.azon.size()) return;
+    std::memcpy(key.azon.data(), azon.data(), key.azon.size());
     for (auto it = std::lower_bound(entries.begin(), entries.end(), key); it != entries.end() && it->azon == key.azon;
          ++it) {
       records.readrecord(it->number, buffer);
@@ -187,9 +189,11 @@ struct cardindex::file {
 cardindex::cardindex(const archivestate& state) {
   const yearinfo* year = state.hasyear ? yearfor(state.yearnumber) : nullptr;
   if (!year) return;
-  files_.push_back(std::make_unique<file>(joinpath(state.companyfolder, "kinap.dat"), year->kinap.recordsize));
+  files_.push_back(
+      std::make_unique<file>(joinpath(state.companyfolder, "kinap.dat"), year->kinap.recordsize, year->kinap.azon));
   for (const char* name : {"karton.dat", "kikarton.dat"})
-    files_.push_back(std::make_unique<file>(joinpath(state.companyfolder, name), year->kartonsize));
+    files_.push_back(std::make_unique<file>(joinpath(state.companyfolder, name), year->kartonsize,
+                                            wagelayoutof(year->wage).azon));
 }
 
 cardindex::~cardindex() = default;

@@ -8,22 +8,24 @@
 namespace dosber {
 
 void readgeneralcodes(archivestate& state, const yearinfo& year, const std::string& companyfolder) {
-  walklist(joinpath(companyfolder, "kod.dat"), year.kodsize, [&](const unsigned char* r) {
-    if (r[0] == ' ') return;
-    std::string entry = rawtext(field(r, 0, 1));
-    entry += rawtext(trimcontrol(field(r, 1, year.kodcodewidth)));
+  const kodlayout& l = year.kod;
+  walklist(joinpath(companyfolder, "kod.dat"), l.recordsize, [&](const unsigned char* r) {
+    if (l.kind.byte(r) == ' ') return;
+    std::string entry = rawtext(l.kind.raw(r));
+    entry += rawtext(trimcontrol(l.code.raw(r)));
     entry.push_back('=');
-    entry += trimmedtext(field(r, year.kodnameoffset, year.kodnamewidth));
+    entry += trimmedtext(l.name.raw(r));
     state.generalcodes.add(entry);
   });
 }
 
 void readworkschedules(archivestate& state, const yearinfo& year, const std::string& companyfolder) {
   std::string name = std::string("mrend") + (year.yeartext + 2) + ".dat";
+  const mrendlayout& l = year.mrend;
   auto add = [&](const unsigned char* r) {
-    state.workschedules.add(rawtext(field(r, 0, 1)), trimmedtext(field(r, 1, 10)));
+    state.workschedules.add(rawtext(l.code.raw(r)), trimmedtext(l.name.raw(r)));
   };
-  walkcompanyoryear(companyfolder, name, year.mrendsize, add);
+  walkcompanyoryear(companyfolder, name, l.recordsize, add);
 }
 
 }  // namespace dosber

@@ -9,25 +9,19 @@ namespace {
 
 constexpr const char* _ = nullptr;  // no entry in that year
 
-struct row7 {
+// A code and its label in each column of the table.
+template <class Column>
+struct coderow {
   const char* code;
-  const char* label[7];
-};
-struct row8 {
-  const char* code;
-  const char* label[8];
-};
-struct row6 {
-  const char* code;
-  const char* label[6];
+  const char* label[static_cast<int>(Column::count)];
 };
 struct taxrow {
   int code;
-  const char* label[7];
+  const char* label[static_cast<int>(taxlabelcolumn::count)];
 };
 
 //  code   1992-93       1994          1995-96       1997          1998          1999-2002     2003-05
-constexpr row7 absences[] = {
+constexpr coderow<absencecolumn> absences[] = {
     {"1", {"Fnsz ápol", "Fiz.n.szab", _, _, _, _, _}},
     {"2", {"Fnsz épit", "Üzemszünet", _, _, _, _, _}},
     {"3", {"Fnsz egyéb", "Igaz.-lan", _, _, _, _, _}},
@@ -64,7 +58,7 @@ constexpr row7 absences[] = {
 };
 
 //  code   1992-93       1994-95       1996          1997          1998          1999-2002     2003-05
-constexpr row7 staffgroups[] = {
+constexpr coderow<staffgroupcolumn> staffgroups[] = {
     {"1", {"Fizikai", "Szellemi", "Szellemi", "Mv.szel-mi", "M.viszony", "M.viszony", "M.viszony"}},
     {"2", {"III. sztan", "Fizikai", "Fizikai", "Mv.fizikai", "Tagi jogv.", "Tagi jogv.", "Tagi jogv."}},
     {"3", {"Műszaki", "Tbér.sztan", "Tbér.sztan", "Szakm.tan.", "Egyéniváll", "Egyéniváll", "Egyéniváll"}},
@@ -77,7 +71,7 @@ constexpr row7 staffgroups[] = {
 };
 
 //  code   1992          1993          1994-95       1996          1997          1998          1999-2002     2003-05
-constexpr row8 employmenttypes[] = {
+constexpr coderow<employmenttypecolumn> employmenttypes[] = {
     {"1", {"Telj.mi.", "Telj.mi.", "Telj.mi.", "Telj.mi.", "Telj.mi.", "Föjogvisz.", "Főjogvisz.", "Főjogvisz."}},
     {"2", {"Rész.mi.", "Rész.mi.", "Rész.mi.", "Rész.mi.", "Rész.mi.", "Másodjogv.", "Másodjogv.", "Másh.36ómv"}},
     {"3", {"Nyugdíjas", "Nyugdíjas", "Nyugdíjas", "Nyugdíjas", "Nyugdíjas", "Nyugdíjas", "Nyugdíjas", "Nyugdíjas"}},
@@ -90,7 +84,7 @@ constexpr row8 employmenttypes[] = {
 };
 
 //  code   1998               1999               2000-02            2003               2004               2005
-constexpr row6 employmentstatuses[] = {
+constexpr coderow<employmentstatuscolumn> employmentstatuses[] = {
     {"115", {"Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz."}},
     {"120", {"Munkaviszony", "Munkaviszony", "Munkaviszony", "Munkaviszony", "Munkaviszony", "Munkaviszony"}},
     {"147", {"Bedolgozó", "Bedolgozó", "Bedolgozó", "Bedolgozó", "Bedolgozó", "Bedolgozó"}},
@@ -180,11 +174,11 @@ constexpr taxrow taxlabels[] = {
     {913, {_, _, _, _, "Mag.nyp.kieg-", "Mag.nyp.kieg-", "Mag.nyp.kieg-"}},
 };
 
-template <class Row, size_t N>
-void loadtable(const Row (&rows)[N], int column, namevaluelist& list) {
+template <class Column, size_t N>
+void loadtable(const coderow<Column> (&rows)[N], Column c, namevaluelist& list) {
   list.clear();
-  if (column < 0) return;
-  for (const Row& r : rows) {
+  int column = static_cast<int>(c);
+  for (const auto& r : rows) {
     const char* label = r.label[column];
     if (label == nullptr || trimcontrol(r.code).empty()) continue;
     list.add(r.code, trimcontrol(label));
@@ -205,8 +199,8 @@ void loademploymenttypes(const yearinfo& year, namevaluelist& list) {
 
 void loademploymentstatuses(const yearinfo& year, namevaluelist& list) {
   list.clear();
-  int column = year.consts.employmentstatus;
-  if (column < 0) return;
+  if (year.consts.employmentstatus == employmentstatuscolumn::none) return;
+  int column = static_cast<int>(year.consts.employmentstatus);
   for (const auto& r : employmentstatuses) {
     if (r.label[column] == nullptr) continue;
     // Code and label are stored together as one text.
@@ -218,7 +212,7 @@ void loademploymentstatuses(const yearinfo& year, namevaluelist& list) {
 }
 
 void registertaxlabels(const yearinfo& year, namevaluelist& itemnames) {
-  int column = year.consts.taxlabels;
+  int column = static_cast<int>(year.consts.taxlabels);
   for (const auto& r : taxlabels) {
     if (r.label[column] == nullptr) continue;
     itemnames.add(std::to_string(r.code), r.label[column]);

@@ -12,12 +12,9 @@ namespace dosber {
 namespace {
 
 // A code file of the company folder, else of the year folder.
-void readcodefile(archivestate& state, const std::string& companyfolder, const char* name,
-                  size_t recordsize, int namewidth) {
-  auto add = [&](const unsigned char* r) {
-    state.itemnames.add(rawtext(field(r, 0, 3)), trimmedtext(field(r, 3, namewidth)));
-  };
-  walkcompanyoryear(companyfolder, name, recordsize, add);
+void readcodefile(archivestate& state, const std::string& companyfolder, const char* name, const paycodelayout& l) {
+  auto add = [&](const unsigned char* r) { state.itemnames.add(rawtext(l.code.raw(r)), trimmedtext(l.name.raw(r))); };
+  walkcompanyoryear(companyfolder, name, l.recordsize, add);
 }
 
 }  // namespace
@@ -28,8 +25,8 @@ void readpayitemcodes(archivestate& state, const yearinfo& year, const std::stri
                                                         : nullptr;
   if (allowancecodes) allowancecodes->clear();
 
-  readcodefile(state, companyfolder, "jarkod.dat", year.jarkodsize, year.jarkodnamewidth);
-  readcodefile(state, companyfolder, "levkod.dat", levkodsize, levkodnamewidth);
+  readcodefile(state, companyfolder, "jarkod.dat", year.jarkod);
+  readcodefile(state, companyfolder, "levkod.dat", levkodlayout);
   registertaxlabels(year, state.itemnames);
 
   const berparlayout& bp = year.berpar;
@@ -38,12 +35,13 @@ void readpayitemcodes(archivestate& state, const yearinfo& year, const std::stri
   if (!file.open(joinpath(parentpath(companyfolder), name), bp.recordsize)) return;
   std::vector<unsigned char> record;
   if (!file.readsingle(record)) return;
-  for (int i = 1; i <= bp.allowances; ++i) {
-    const unsigned char* entry = record.data() + bp.firstentry + 29 * (i - 1);
-    std::string_view allowance = trimcontrol(field(entry, 0, bp.namewidth));
+  for (int i = 1; i <= bp.allowances.count; ++i) {
+    const unsigned char* entry = record.data() + bp.allowances.at(i - 1);
+    std::string_view allowance = trimcontrol(bp.name.raw(entry));
     if (allowance.empty()) continue;
     state.itemnames.add(itemcodetext(600 + i), archivetext(allowance));
-    if (bp.incomeflag && allowancecodes && entry[10] == 'J') *allowancecodes += itemcodetext(600 + i) + ";";
+    if (bp.incomereducing.exists() && allowancecodes && bp.incomereducing.byte(entry) == 'J')
+      *allowancecodes += itemcodetext(600 + i) + ";";
   }
 }
 

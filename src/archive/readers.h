@@ -36,16 +36,9 @@ void loadcard(archivestate& state, const yearinfo& year, std::string_view azon, 
 // One wage record of the selected employee into item rows.
 void processwagerecord(archivestate& state, const yearinfo& year, const unsigned char* record);
 
-// The birth date of an employment record: until 1996 from characters 2 to 7
-// of the identification number (century 19), from 1997 its own field.
+// The birth date (szulido) of an employment record: until 1996 from
+// characters 2 to 7 of the identification number (century 19), from 1997
+// its own field.
 std::string birthdateof(const dtlayout& layout, const unsigned char* record);
-
-// Registers the entry azon=entry date;jogvkod1;jogvkod2;exit date.
-// The identifiers and dates are the raw bytes of the record.
-void registeremploymentline(archivestate& state, std::string_view azon, std::string_view entry,
-                            std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit);
-// The same entry appended to line.
-void appendemploymentline(std::string& line, std::string_view azon, std::string_view entry,
-                          std::string_view jogvkod1, std::string_view jogvkod2, std::string_view exit);
 
 }  // namespace dosber

@@ -108,8 +108,4 @@ bool walkcompanyoryear(const std::string& companyfolder, std::string_view name, 
          walklist(joinpath(parentpath(companyfolder), name), recordsize, fn);
 }
 
-inline std::string_view field(const unsigned char* record, int offset, int width) {
-  return std::string_view(reinterpret_cast<const char*>(record) + offset, static_cast<size_t>(width));
-}
-
 }  // namespace dosber

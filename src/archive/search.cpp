@@ -10,8 +10,8 @@
 #include "archive/archivestate.h"
 #include "archive/codetables.h"
 #include "archive/cp852.h"
+#include "archive/employeefile.h"
 #include "archive/readers.h"
-#include "archive/recordfile.h"
 #include "archive/yearlayouts.h"
 #include "base/collator.h"
 #include "base/errors.h"
@@ -76,46 +76,40 @@ void searchcompany(const std::string& datafolder, const job& j, const searchquer
   loademploymenttypes(year, names.employmenttypes);
   std::string companyname;
   bool haveparameters = false;
-  const dtlayout& l = *year.dt;
   std::string folded;
-  auto walk = [&](const char* file, bool archived) {
-    recordfile f;
-    if (!f.open(joinpath(folder, file), year.dtsize)) return;
-    f.skipheader();
-    f.walk([&](const unsigned char* r, size_t) {
-      if (!present(r)) return;
-      std::string_view rawname = field(r, l.name.offset, l.name.width);
-      if (!q.name.empty() && fold(rawname, folded).find(foldedname) == std::string::npos) return;
-      std::string nev = trimmedtext(rawname);
-      std::string azon = archivetext(field(r, 0, 11));
-      // The identifier exactly, but for the blanks that fill the field.
-      if (!q.azon.empty() && trimcontrol(azon) != trimcontrol(q.azon)) return;
-      std::string born = birthdateof(l, r);
-      if (!q.born.empty() && born != q.born) return;
-      if (!haveparameters) {
-        archivestate s;
-        readcompanyparameters(s, folder);
-        companyname = s.companyname;
-        haveparameters = true;
-      }
-      foundemployment e;
-      e.year = j.yeartext;
-      e.yearfolder = j.yearfolder;
-      e.companyfolder = j.companyfolder;
-      e.companyname = companyname;
-      e.azon = azon;
-      e.nev = nev;
-      e.szulido = born;
-      e.bdatum = archivedate(field(r, l.entrydate, 8));
-      e.kdatum = archivedate(field(r, l.exitdate, 8));
-      e.jogvnev1 = names.staffgroups.value(rawtext(field(r, l.staffgroup, 1)));
-      e.jogvnev2 = names.employmenttypes.value(rawtext(field(r, l.employmenttype, 1)));
-      e.archived = archived;
-      out.push_back(std::move(e));
-    });
-  };
-  walk("dt.dat", false);
-  if (year.readsarchive) walk("arcdt.dat", true);
+  employeefile employees(folder, year);
+  employees.open();  // without dt.dat, arcdt.dat is still searched
+  const dtlayout& l = employees.layout();
+  employees.walk([&](const unsigned char* r, bool archived) {
+    std::string_view rawname = l.nev.raw(r);
+    if (!q.name.empty() && fold(rawname, folded).find(foldedname) == std::string::npos) return;
+    std::string nev = trimmedtext(rawname);
+    std::string azon = archivetext(l.azon.raw(r));
+    // The identifier exactly, but for the blanks that fill the field.
+    if (!q.azon.empty() && trimcontrol(azon) != trimcontrol(q.azon)) return;
+    std::string born = birthdateof(l, r);
+    if (!q.born.empty() && born != q.born) return;
+    if (!haveparameters) {
+      archivestate s;
+      readcompanyparameters(s, folder);
+      companyname = s.companyname;
+      haveparameters = true;
+    }
+    foundemployment e;
+    e.year = j.yeartext;
+    e.yearfolder = j.yearfolder;
+    e.companyfolder = j.companyfolder;
+    e.companyname = companyname;
+    e.azon = azon;
+    e.nev = nev;
+    e.szulido = born;
+    e.bdatum = archivedate(l.bdatum.raw(r));
+    e.kdatum = archivedate(l.kdatum.raw(r));
+    e.jogvnev1 = names.staffgroups.value(rawtext(l.jogvkod1.raw(r)));
+    e.jogvnev2 = names.employmenttypes.value(rawtext(l.jogvkod2.raw(r)));
+    e.archived = archived;
+    out.push_back(std::move(e));
+  });
 }
 
 }  // namespace

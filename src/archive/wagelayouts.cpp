@@ -6,14 +6,15 @@
 namespace dosber {
 namespace {
 
+using namespace layout;
 constexpr int _ = -1;  // no such part in the layout
-constexpr bool I = true, R = false;
+constexpr fieldkind I = fieldkind::int16, R = fieldkind::real48;
 
-// One row per item part; one column per layout:
+// One row per item part, its kind and its offset in each layout:
 //                 1992-93 1994 1995 1996 1997 1998 1999-02 2003 2004 2005
 struct partrow {
   int item;
-  bool integer;
+  fieldkind kind;
   int offset[wagelayoutcount];
 };
 constexpr partrow partrows[] = {
@@ -86,41 +87,62 @@ constexpr partrow partrows[] = {
 // (unbooked), 809 booked negated into item 22 and 909 into item 17 besides
 // their own rows, allowances that also feed item 24 or 25.
 struct layoutrow {
-  int evho, jogvkod1, jvkezd;
-  int allowances, allowanceoffset;
-  int slots, slotsize, slotoffset, amountoffset;
+  recfield azon, evho, jogvkod1, jogvkod2, jvkezd;
+  recfield allowances;
+  entryrun freeentries;
+  recfield paycode, amount;  // within a free entry
   std::array<int, 2> unbooked = {};
   bool books809 = false, books909 = false;
   bool income24 = false;
 };
 constexpr layoutrow layoutrows[wagelayoutcount] = {
-    /* 1992-93 */ {.evho = 978, .jogvkod1 = 44, .jvkezd = 926, .allowances = 5, .allowanceoffset = 142,
-                   .slots = 35, .slotsize = 15, .slotoffset = 306, .amountoffset = 9,
+    /* 1992-93 */ {.azon = text(0, 11), .evho = text(978, 4), .jogvkod1 = code(44), .jogvkod2 = code(45),
+                   .jvkezd = date(926), .allowances = reals(142, 5),
+                   .freeentries = {.offset = 306, .count = 35, .size = 15},
+                   .paycode = text(0, 3), .amount = real(9),
                    .unbooked = {6}, .income24 = true},
-    /* 1994    */ {.evho = 978, .jogvkod1 = 44, .jvkezd = 926, .allowances = 5, .allowanceoffset = 142,
-                   .slots = 35, .slotsize = 15, .slotoffset = 306, .amountoffset = 9,
+    /* 1994    */ {.azon = text(0, 11), .evho = text(978, 4), .jogvkod1 = code(44), .jogvkod2 = code(45),
+                   .jvkezd = date(926), .allowances = reals(142, 5),
+                   .freeentries = {.offset = 306, .count = 35, .size = 15},
+                   .paycode = text(0, 3), .amount = real(9),
                    .unbooked = {6}},
-    /* 1995    */ {.evho = 978, .jogvkod1 = 44, .jvkezd = 926, .allowances = 5, .allowanceoffset = 142,
-                   .slots = 35, .slotsize = 15, .slotoffset = 306, .amountoffset = 9},
-    /* 1996    */ {.evho = 978, .jogvkod1 = 44, .jvkezd = 926, .allowances = 5, .allowanceoffset = 142,
-                   .slots = 35, .slotsize = 15, .slotoffset = 306, .amountoffset = 9,
+    /* 1995    */ {.azon = text(0, 11), .evho = text(978, 4), .jogvkod1 = code(44), .jogvkod2 = code(45),
+                   .jvkezd = date(926), .allowances = reals(142, 5),
+                   .freeentries = {.offset = 306, .count = 35, .size = 15},
+                   .paycode = text(0, 3), .amount = real(9)},
+    /* 1996    */ {.azon = text(0, 11), .evho = text(978, 4), .jogvkod1 = code(44), .jogvkod2 = code(45),
+                   .jvkezd = date(926), .allowances = reals(142, 5),
+                   .freeentries = {.offset = 306, .count = 35, .size = 15},
+                   .paycode = text(0, 3), .amount = real(9),
                    .unbooked = {11}, .books809 = true, .books909 = true},
-    /* 1997    */ {.evho = 978, .jogvkod1 = 44, .jvkezd = 926, .allowances = 5, .allowanceoffset = 142,
-                   .slots = 25, .slotsize = 21, .slotoffset = 306, .amountoffset = 15,
+    /* 1997    */ {.azon = text(0, 11), .evho = text(978, 4), .jogvkod1 = code(44), .jogvkod2 = code(45),
+                   .jvkezd = date(926), .allowances = reals(142, 5),
+                   .freeentries = {.offset = 306, .count = 25, .size = 21},
+                   .paycode = text(0, 3), .amount = real(15),
                    .books809 = true, .books909 = true},
-    /* 1998    */ {.evho = 36, .jogvkod1 = 40, .jvkezd = 967, .allowances = 6, .allowanceoffset = 303,
-                   .slots = 25, .slotsize = 19, .slotoffset = 468, .amountoffset = 9,
+    /* 1998    */ {.azon = text(0, 11), .evho = text(36, 4), .jogvkod1 = code(40), .jogvkod2 = code(41),
+                   .jvkezd = date(967), .allowances = reals(303, 6),
+                   .freeentries = {.offset = 468, .count = 25, .size = 19},
+                   .paycode = text(0, 3), .amount = real(9),
                    .books809 = true},
-    /* 1999-02 */ {.evho = 48, .jogvkod1 = 36, .jvkezd = 40, .allowances = 7, .allowanceoffset = 308,
-                   .slots = 25, .slotsize = 15, .slotoffset = 473, .amountoffset = 9,
+    /* 1999-02 */ {.azon = text(0, 11), .evho = text(48, 4), .jogvkod1 = code(36), .jogvkod2 = code(37),
+                   .jvkezd = date(40), .allowances = reals(308, 7),
+                   .freeentries = {.offset = 473, .count = 25, .size = 15},
+                   .paycode = text(0, 3), .amount = real(9),
                    .books809 = true},
-    /* 2003    */ {.evho = 48, .jogvkod1 = 36, .jvkezd = 40, .allowances = 7, .allowanceoffset = 304,
-                   .slots = 25, .slotsize = 21, .slotoffset = 469, .amountoffset = 15,
+    /* 2003    */ {.azon = text(0, 11), .evho = text(48, 4), .jogvkod1 = code(36), .jogvkod2 = code(37),
+                   .jvkezd = date(40), .allowances = reals(304, 7),
+                   .freeentries = {.offset = 469, .count = 25, .size = 21},
+                   .paycode = text(0, 3), .amount = real(15),
                    .books809 = true},
-    /* 2004    */ {.evho = 53, .jogvkod1 = 41, .jvkezd = 45, .allowances = 7, .allowanceoffset = 315,
-                   .slots = 25, .slotsize = 21, .slotoffset = 480, .amountoffset = 15},
-    /* 2005    */ {.evho = 53, .jogvkod1 = 41, .jvkezd = 45, .allowances = 7, .allowanceoffset = 315,
-                   .slots = 25, .slotsize = 21, .slotoffset = 492, .amountoffset = 15},
+    /* 2004    */ {.azon = text(0, 11), .evho = text(53, 4), .jogvkod1 = code(41), .jogvkod2 = code(42),
+                   .jvkezd = date(45), .allowances = reals(315, 7),
+                   .freeentries = {.offset = 480, .count = 25, .size = 21},
+                   .paycode = text(0, 3), .amount = real(15)},
+    /* 2005    */ {.azon = text(0, 11), .evho = text(53, 4), .jogvkod1 = code(41), .jogvkod2 = code(42),
+                   .jvkezd = date(45), .allowances = reals(315, 7),
+                   .freeentries = {.offset = 492, .count = 25, .size = 21},
+                   .paycode = text(0, 3), .amount = real(15)},
 };
 
 constexpr bool unbooked(const layoutrow& l, int item) {
@@ -146,9 +168,10 @@ struct built {
     for (int l = 0; l < wagelayoutcount; ++l) {
       const layoutrow& k = layoutrows[l];
       for (const auto& r : partrows)
-        if (r.offset[l] >= 0) parts[l].push_back({r.item, r.integer, r.offset[l], !unbooked(k, r.item)});
-      layouts[l] = wagelayout{static_cast<wagelayoutid>(l), k.evho, k.jogvkod1, k.jvkezd, parts[l],
-                              k.allowances, k.allowanceoffset, k.slots, k.slotsize, k.slotoffset, k.amountoffset,
+        if (r.offset[l] >= 0)
+          parts[l].push_back({r.item, r.kind == I ? int16(r.offset[l]) : real(r.offset[l]), !unbooked(k, r.item)});
+      layouts[l] = wagelayout{static_cast<wagelayoutid>(l), k.azon, k.evho, k.jogvkod1, k.jvkezd, k.jogvkod2,
+                              parts[l], k.allowances, k.freeentries, k.paycode, k.amount,
                               k.books809, k.books909, k.income24};
     }
   }

@@ -1,30 +1,34 @@
 #pragma once
-// The record layouts of the wage card files (kinap.dat, karton.dat,
-// kikarton.dat), as data.
+// The record layouts of the wage card files karton.dat and kikarton.dat, as
+// data.
 #include <cstddef>
 #include <span>
 
+#include "archive/recordlayout.h"
+
 namespace dosber {
 
-// The ten wage record layouts, named by the years that use them.
+// The wage record layouts, named by the years that use them.
 enum wagelayoutid {
   L1992_93, L1994, L1995, L1996, L1997, L1998, L1999_02, L2003, L2004, L2005, wagelayoutcount
 };
 
-// One record field that feeds a card item.
+// One record field that feeds a card item: a 16-bit integer or a 6-byte real.
 struct itempart {
   int item;
-  bool integer;  // 16-bit integer; otherwise a 6-byte real
-  int offset;
-  bool booked;   // false: listed, but produces no item rows
+  recfield field;
+  bool booked;  // false: listed, but produces no item rows
 };
 
 struct wagelayout {
   wagelayoutid id;
-  int evho, jogvkod1, jvkezd;  // key fields (azon at 0)
+  // The key fields, named after the item table fields they fill.
+  recfield azon, evho, jogvkod1, jvkezd;
+  recfield jogvkod2;  // not read by the wage card
   std::span<const itempart> parts;
-  int allowances, allowanceoffset;
-  int slotcount, slotsize, slotoffset, amountoffset;
+  recfield allowances;  // allowance i (from 1), code 600 + i, is value i - 1
+  entryrun freeentries;      // pay codes of the DOS program with their amounts
+  recfield paycode, amount;  // within a free entry
   bool books809, books909;  // 809 and 909 are booked besides their own rows
   bool income24;            // allowances also feed item 24 or 25
 };
@@ -40,11 +44,5 @@ struct correction {
 };
 // The correction item of a code in a layout, 0 when it is none.
 int correctionitem(wagelayoutid layout, int code);
-
-// Absence file of a year.
-struct absencelayout {
-  size_t recordsize;
-  int code, codewidth, from, to;
-};
 
 }  // namespace dosber

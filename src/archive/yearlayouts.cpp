@@ -6,138 +6,185 @@
 namespace dosber {
 namespace {
 
-// Employee master file, by year group. Fields that a group does not have
-// are left out (offset -1).
-constexpr dtlayout dt9293{
-    .name = {11, 25}, .orgunit = {36, 4}, .job = {40, 4}, .staffgroup = 44, .employmenttype = 45,
-    .wageform = 48, .monthlywage = 49, .hourlywage = 55, .dailyhours = 61, .monthlyhours = 67, .schedule = 73,
-    .maidenname = {74, 25}, .mothername = {99, 25}, .birthplace = {689, 25}, .feor = {213, 8},
-    .entrydate = 221, .exitdate = 231};
-constexpr dtlayout dt9496{
-    .name = {11, 25}, .orgunit = {36, 4}, .job = {40, 4}, .staffgroup = 44, .employmenttype = 45,
-    .wageform = 48, .monthlywage = 49, .hourlywage = 55, .dailyhours = 61, .monthlyhours = 67, .schedule = 73,
-    .maidenname = {74, 25}, .mothername = {99, 25}, .birthplace = {689, 25}, .feor = {213, 4},
-    .entrydate = 221, .exitdate = 231};
-constexpr dtlayout dt97{
-    .name = {11, 25}, .orgunit = {36, 4}, .job = {40, 4}, .staffgroup = 44, .employmenttype = 45,
-    .wageform = 48, .monthlywage = 49, .hourlywage = 55, .dailyhours = 61, .monthlyhours = 67, .schedule = 73,
-    .maidenname = {74, 25}, .mothername = {99, 25}, .birthdate = 159, .birthplace = {689, 25}, .feor = {213, 4},
-    .entrydate = 221, .exitdate = 231};
-constexpr dtlayout dt9801{
-    .name = {11, 25}, .orgunit = {36, 4}, .job = {40, 4}, .staffgroup = 44, .employmenttype = 45,
-    .status = {190, 2},
-    .wageform = 48, .monthlywage = 49, .hourlywage = 55, .dailyhours = 61, .monthlyhours = 67, .schedule = 73,
-    .maidenname = {74, 25}, .mothername = {99, 25}, .birthdate = 159, .birthplace = {689, 25}, .feor = {213, 4},
-    .entrydate = 221, .exitdate = 231, .mnypstart = 983, .mnypend = 991};
-constexpr dtlayout dt0203{
-    .name = {11, 25}, .orgunit = {36, 4}, .job = {40, 4}, .staffgroup = 44, .employmenttype = 45,
-    .status = {47, 2},
-    .wageform = 49, .monthlywage = 50, .hourlywage = 56, .dailyhours = 62, .monthlyhours = 68, .schedule = 74,
-    .maidenname = {77, 25}, .mothername = {102, 25}, .birthdate = 148, .birthplace = {127, 20}, .feor = {261, 4},
-    .entrydate = 271, .exitdate = 281, .mnypstart = 608, .mnypend = 616};
-constexpr dtlayout dt0405{
-    .name = {11, 30}, .orgunit = {41, 4}, .job = {45, 4}, .staffgroup = 49, .employmenttype = 50,
-    .status = {52, 2},
-    .wageform = 54, .monthlywage = 55, .hourlywage = 61, .dailyhours = 67, .monthlyhours = 73, .schedule = 79,
-    .maidenname = {82, 25}, .mothername = {107, 25}, .birthdate = 132, .birthplace = {140, 20}, .feor = {267, 4},
-    .entrydate = 277, .exitdate = 287, .mnypstart = 644, .mnypend = 652};
+using namespace layout;
+constexpr recfield _ = none;
+
+// Employee master file: one row per field, one column per layout, each
+// layout used by the years that name it.
+enum dtgroup { D1992_93, D1994_96, D1997, D1998_2001, D2002_03, D2004_05, dtgroupcount };
+struct dtrow {
+  recfield dtlayout::*field;
+  recfield in[dtgroupcount];
+};
+constexpr dtrow dtrows[] = {
+    //                      1992-93        1994-96        1997           1998-2001      2002-03        2004-05
+    {&dtlayout::azon,      {text(0, 11),   text(0, 11),   text(0, 11),   text(0, 11),   text(0, 11),   text(0, 11)}},
+    {&dtlayout::nev,       {text(11, 25),  text(11, 25),  text(11, 25),  text(11, 25),  text(11, 25),  text(11, 30)}},
+    {&dtlayout::szerv,     {text(36, 4),   text(36, 4),   text(36, 4),   text(36, 4),   text(36, 4),   text(41, 4)}},
+    {&dtlayout::munkakor,  {text(40, 4),   text(40, 4),   text(40, 4),   text(40, 4),   text(40, 4),   text(45, 4)}},
+    {&dtlayout::jogvkod1,  {code(44),      code(44),      code(44),      code(44),      code(44),      code(49)}},
+    {&dtlayout::jogvkod2,  {code(45),      code(45),      code(45),      code(45),      code(45),      code(50)}},
+    {&dtlayout::alkmin,    {_,             _,             _,             text(190, 2),  text(47, 2),   text(52, 2)}},
+    {&dtlayout::berforma,  {code(48),      code(48),      code(48),      code(48),      code(49),      code(54)}},
+    {&dtlayout::haviber,   {real(49),      real(49),      real(49),      real(49),      real(50),      real(55)}},
+    {&dtlayout::oraber,    {real(55),      real(55),      real(55),      real(55),      real(56),      real(61)}},
+    {&dtlayout::ridon,     {real(61),      real(61),      real(61),      real(61),      real(62),      real(67)}},
+    {&dtlayout::ridoh,     {real(67),      real(67),      real(67),      real(67),      real(68),      real(73)}},
+    {&dtlayout::mrend,     {code(73),      code(73),      code(73),      code(73),      code(74),      code(79)}},
+    {&dtlayout::lanynev,   {text(74, 25),  text(74, 25),  text(74, 25),  text(74, 25),  text(77, 25),  text(82, 25)}},
+    {&dtlayout::anyanev,   {text(99, 25),  text(99, 25),  text(99, 25),  text(99, 25),  text(102, 25), text(107, 25)}},
+    {&dtlayout::szulido,   {_,             _,             date(159),     date(159),     date(148),     date(132)}},
+    {&dtlayout::szulhely,  {text(689, 25), text(689, 25), text(689, 25), text(689, 25), text(127, 20), text(140, 20)}},
+    {&dtlayout::feor,      {text(213, 8),  text(213, 4),  text(213, 4),  text(213, 4),  text(261, 4),  text(267, 4)}},
+    {&dtlayout::bdatum,    {date(221),     date(221),     date(221),     date(221),     date(271),     date(277)}},
+    {&dtlayout::kdatum,    {date(231),     date(231),     date(231),     date(231),     date(281),     date(287)}},
+    {&dtlayout::mnypkezd,  {_,             _,             _,             date(983),     date(608),     date(644)}},
+    {&dtlayout::mnypbef,   {_,             _,             _,             date(991),     date(616),     date(652)}},
+};
+constexpr auto dtlayouts = [] {
+  std::array<dtlayout, dtgroupcount> l{};
+  for (const dtrow& r : dtrows)
+    for (int g = 0; g < dtgroupcount; ++g) l[g].*r.field = r.in[g];
+  return l;
+}();
+// 2005 adds the EHO amounts of the twelve months.
+constexpr dtlayout dt2005 = [] {
+  dtlayout l = dtlayouts[D2004_05];
+  l.eho = reals(1177, 12);
+  return l;
+}();
 
 // Absence file kinap.dat.
-constexpr absencelayout k9294{.recordsize = 60, .code = 36, .codewidth = 1, .from = 37, .to = 45};
-constexpr absencelayout k9596{.recordsize = 60, .code = 36, .codewidth = 2, .from = 38, .to = 46};
-constexpr absencelayout k9703{.recordsize = 65, .code = 36, .codewidth = 2, .from = 38, .to = 46};
-constexpr absencelayout k0405{.recordsize = 80, .code = 41, .codewidth = 2, .from = 43, .to = 51};
+constexpr absencelayout kinap9294{
+    .recordsize = 60, .azon = text(0, 11), .kod = code(36), .tol = date(37), .ig = date(45)};
+constexpr absencelayout kinap9596{
+    .recordsize = 60, .azon = text(0, 11), .kod = text(36, 2), .tol = date(38), .ig = date(46)};
+constexpr absencelayout kinap9703{
+    .recordsize = 65, .azon = text(0, 11), .kod = text(36, 2), .tol = date(38), .ig = date(46)};
+constexpr absencelayout kinap0405{
+    .recordsize = 80, .azon = text(0, 11), .kod = text(41, 2), .tol = date(43), .ig = date(51)};
 
-// Wage parameter file ber<yy>.par (1996 holds one byte less than 1995 and 1997).
-constexpr berparlayout bp9293{.recordsize = 650, .allowances = 5, .firstentry = 435, .namewidth = 10, .incomeflag = true};
-constexpr berparlayout bp94{.recordsize = 920, .allowances = 5, .firstentry = 345, .namewidth = 10, .incomeflag = false};
-constexpr berparlayout bp95{.recordsize = 500, .allowances = 5, .firstentry = 132, .namewidth = 10, .incomeflag = false};
-constexpr berparlayout bp96{.recordsize = 499, .allowances = 5, .firstentry = 144, .namewidth = 10, .incomeflag = false};
-constexpr berparlayout bp97{.recordsize = 500, .allowances = 5, .firstentry = 144, .namewidth = 10, .incomeflag = false};
-constexpr berparlayout bp98{.recordsize = 600, .allowances = 6, .firstentry = 144, .namewidth = 15, .incomeflag = false};
-constexpr berparlayout bp99{.recordsize = 600, .allowances = 7, .firstentry = 144, .namewidth = 15, .incomeflag = false};
+// General code file kod.dat.
+constexpr kodlayout kod9201{.recordsize = 30, .kind = code(0), .code = text(1, 6), .name = text(7, 23)};
+constexpr kodlayout kod0205{.recordsize = 40, .kind = code(0), .code = text(1, 8), .name = text(9, 30)};
 
-// Columns of the constant tables: absence 0 = 1992-93, 1 = 1994, 2 = 1995-96, 3 = 1997,
-// 4 = 1998, 5 = 1999-2002, 6 = 2003-05; staff group 0 = 1992-93, 1 = 1994-95,
-// 2 = 1996, 3 = 1997, 4 = 1998, 5 = 1999-2002, 6 = 2003-05; employment type
-// 0 = 1992, 1 = 1993, 2 = 1994-95, 3 = 1996, 4 = 1997, 5 = 1998, 6 = 1999-2002,
-// 7 = 2003-05; employment status 0 = 1998, 1 = 1999, 2 = 2000-02, 3 = 2003,
-// 4 = 2004, 5 = 2005 (none before 1998); tax labels 0 = 1992-94, 1 = 1995,
-// 2 = 1996, 3 = 1997, 4 = 1998, 5 = 1999-2003, 6 = 2004-05.
+// Work schedule file mrend<yy>.dat.
+constexpr mrendlayout mrend9201{.recordsize = 200, .code = code(0), .name = text(1, 10)};
+constexpr mrendlayout mrend0205{.recordsize = 250, .code = code(0), .name = text(1, 10)};
+
+// Earnings code file jarkod.dat (the deduction code file levkod.dat below).
+constexpr paycodelayout jarkod9293{.recordsize = 51, .code = text(0, 3), .name = text(3, 10)};
+constexpr paycodelayout jarkod94{.recordsize = 60, .code = text(0, 3), .name = text(3, 10)};
+constexpr paycodelayout jarkod9505{.recordsize = 60, .code = text(0, 3), .name = text(3, 15)};
+
+// Wage parameter file ber<yy>.par: entries of 29 bytes (1996 holds one byte
+// less than 1995 and 1997).
+constexpr berparlayout berpar9293{.recordsize = 650, .allowances = {.offset = 435, .count = 5, .size = 29},
+                                  .name = text(0, 10), .incomereducing = byte(10)};
+constexpr berparlayout berpar94{.recordsize = 920, .allowances = {.offset = 345, .count = 5, .size = 29},
+                                .name = text(0, 10), .incomereducing = _};
+constexpr berparlayout berpar95{.recordsize = 500, .allowances = {.offset = 132, .count = 5, .size = 29},
+                                .name = text(0, 10), .incomereducing = _};
+constexpr berparlayout berpar96{.recordsize = 499, .allowances = {.offset = 144, .count = 5, .size = 29},
+                                .name = text(0, 10), .incomereducing = _};
+constexpr berparlayout berpar97{.recordsize = 500, .allowances = {.offset = 144, .count = 5, .size = 29},
+                                .name = text(0, 10), .incomereducing = _};
+constexpr berparlayout berpar98{.recordsize = 600, .allowances = {.offset = 144, .count = 6, .size = 29},
+                                .name = text(0, 15), .incomereducing = _};
+constexpr berparlayout berpar9905{.recordsize = 600, .allowances = {.offset = 144, .count = 7, .size = 29},
+                                  .name = text(0, 15), .incomereducing = _};
+
+// The columns of the constant code tables.
+using A = absencecolumn;
+using S = staffgroupcolumn;
+using E = employmenttypecolumn;
+using M = employmentstatuscolumn;
+using T = taxlabelcolumn;
+
 constexpr std::array<yearinfo, 14> table{{
-    {.yearnumber = 92, .yeartext = "1992", .dtsize = 1100, .dt = &dt9293,
-     .jarkodsize = 51, .jarkodnamewidth = 10, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp9293,
-     .consts = {.absence = 0, .staffgroup = 0, .employmenttype = 0, .taxlabels = 0},
-     .kinap = k9294, .kartonsize = 1000, .wage = L1992_93},
-    {.yearnumber = 93, .yeartext = "1993", .dtsize = 1100, .dt = &dt9293,
-     .jarkodsize = 51, .jarkodnamewidth = 10, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp9293,
-     .consts = {.absence = 0, .staffgroup = 0, .employmenttype = 1, .taxlabels = 0},
-     .kinap = k9294, .kartonsize = 1000, .wage = L1992_93},
-    {.yearnumber = 94, .yeartext = "1994", .dtsize = 1100, .dt = &dt9496,
-     .jarkodsize = 60, .jarkodnamewidth = 10, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp94,
-     .consts = {.absence = 1, .staffgroup = 1, .employmenttype = 2, .taxlabels = 0},
-     .kinap = k9294, .kartonsize = 1000, .wage = L1994},
-    {.yearnumber = 95, .yeartext = "1995", .dtsize = 1100, .dt = &dt9496,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp95,
-     .consts = {.absence = 2, .staffgroup = 1, .employmenttype = 2, .taxlabels = 1},
-     .kinap = k9596, .kartonsize = 1000, .wage = L1995},
-    {.yearnumber = 96, .yeartext = "1996", .dtsize = 1100, .dt = &dt9496,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp96,
-     .consts = {.absence = 2, .staffgroup = 2, .employmenttype = 3, .taxlabels = 2},
-     .kinap = k9596, .kartonsize = 1000, .wage = L1996},
-    {.yearnumber = 97, .yeartext = "1997", .dtsize = 1100, .dt = &dt97,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp97,
-     .consts = {.absence = 3, .staffgroup = 3, .employmenttype = 4, .taxlabels = 3},
-     .kinap = k9703, .kartonsize = 1000, .wage = L1997},
-    {.yearnumber = 98, .yeartext = "1998", .dtsize = 1100, .dt = &dt9801,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp98,
-     .consts = {.absence = 4, .staffgroup = 4, .employmenttype = 5, .employmentstatus = 0, .taxlabels = 4},
-     .kinap = k9703, .kartonsize = 1000, .wage = L1998},
-    {.yearnumber = 99, .yeartext = "1999", .dtsize = 1200, .dt = &dt9801, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp99,
-     .consts = {.absence = 5, .staffgroup = 5, .employmenttype = 6, .employmentstatus = 1, .taxlabels = 5},
-     .kinap = k9703, .kartonsize = 1000, .wage = L1999_02},
-    {.yearnumber = 0, .yeartext = "2000", .dtsize = 1200, .dt = &dt9801, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp99,
-     .consts = {.absence = 5, .staffgroup = 5, .employmenttype = 6, .employmentstatus = 2, .taxlabels = 5},
-     .kinap = k9703, .kartonsize = 1000, .wage = L1999_02},
-    {.yearnumber = 1, .yeartext = "2001", .dtsize = 1200, .dt = &dt9801, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 30, .kodcodewidth = 6, .kodnameoffset = 7, .kodnamewidth = 23,
-     .mrendsize = 200, .berpar = bp99,
-     .consts = {.absence = 5, .staffgroup = 5, .employmenttype = 6, .employmentstatus = 2, .taxlabels = 5},
-     .kinap = k9703, .kartonsize = 1000, .wage = L1999_02},
-    {.yearnumber = 2, .yeartext = "2002", .dtsize = 1200, .dt = &dt0203, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 40, .kodcodewidth = 8, .kodnameoffset = 9, .kodnamewidth = 30,
-     .mrendsize = 250, .berpar = bp99,
-     .consts = {.absence = 5, .staffgroup = 5, .employmenttype = 6, .employmentstatus = 2, .taxlabels = 5},
-     .kinap = k9703, .kartonsize = 1000, .wage = L1999_02},
-    {.yearnumber = 3, .yeartext = "2003", .dtsize = 1200, .dt = &dt0203, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 40, .kodcodewidth = 8, .kodnameoffset = 9, .kodnamewidth = 30,
-     .mrendsize = 250, .berpar = bp99,
-     .consts = {.absence = 6, .staffgroup = 6, .employmenttype = 7, .employmentstatus = 3, .taxlabels = 5},
-     .kinap = k9703, .kartonsize = 1100, .wage = L2003},
-    {.yearnumber = 4, .yeartext = "2004", .dtsize = 1200, .dt = &dt0405, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 40, .kodcodewidth = 8, .kodnameoffset = 9, .kodnamewidth = 30,
-     .mrendsize = 250, .berpar = bp99,
-     .consts = {.absence = 6, .staffgroup = 6, .employmenttype = 7, .employmentstatus = 4, .taxlabels = 6},
-     .kinap = k0405, .kartonsize = 1100, .wage = L2004},
-    {.yearnumber = 5, .yeartext = "2005", .dtsize = 1300, .dt = &dt0405, .eho = 1177, .readsarchive = true,
-     .jarkodsize = 60, .jarkodnamewidth = 15, .kodsize = 40, .kodcodewidth = 8, .kodnameoffset = 9, .kodnamewidth = 30,
-     .mrendsize = 250, .berpar = bp99,
-     .consts = {.absence = 6, .staffgroup = 6, .employmenttype = 7, .employmentstatus = 5, .taxlabels = 6},
-     .kinap = k0405, .kartonsize = 1100, .wage = L2005},
+    {.yearnumber = 92, .yeartext = "1992", .dtsize = 1100, .dt = &dtlayouts[D1992_93],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9293, .berpar = berpar9293,
+     .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1992,
+                .taxlabels = T::y1992_94},
+     .kinap = kinap9294, .kartonsize = 1000, .wage = L1992_93},
+    {.yearnumber = 93, .yeartext = "1993", .dtsize = 1100, .dt = &dtlayouts[D1992_93],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9293, .berpar = berpar9293,
+     .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1993,
+                .taxlabels = T::y1992_94},
+     .kinap = kinap9294, .kartonsize = 1000, .wage = L1992_93},
+    {.yearnumber = 94, .yeartext = "1994", .dtsize = 1100, .dt = &dtlayouts[D1994_96],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod94, .berpar = berpar94,
+     .consts = {.absence = A::y1994, .staffgroup = S::y1994_95, .employmenttype = E::y1994_95,
+                .taxlabels = T::y1992_94},
+     .kinap = kinap9294, .kartonsize = 1000, .wage = L1994},
+    {.yearnumber = 95, .yeartext = "1995", .dtsize = 1100, .dt = &dtlayouts[D1994_96],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar95,
+     .consts = {.absence = A::y1995_96, .staffgroup = S::y1994_95, .employmenttype = E::y1994_95,
+                .taxlabels = T::y1995},
+     .kinap = kinap9596, .kartonsize = 1000, .wage = L1995},
+    {.yearnumber = 96, .yeartext = "1996", .dtsize = 1100, .dt = &dtlayouts[D1994_96],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar96,
+     .consts = {.absence = A::y1995_96, .staffgroup = S::y1996, .employmenttype = E::y1996,
+                .taxlabels = T::y1996},
+     .kinap = kinap9596, .kartonsize = 1000, .wage = L1996},
+    {.yearnumber = 97, .yeartext = "1997", .dtsize = 1100, .dt = &dtlayouts[D1997],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar97,
+     .consts = {.absence = A::y1997, .staffgroup = S::y1997, .employmenttype = E::y1997,
+                .taxlabels = T::y1997},
+     .kinap = kinap9703, .kartonsize = 1000, .wage = L1997},
+    {.yearnumber = 98, .yeartext = "1998", .dtsize = 1100, .dt = &dtlayouts[D1998_2001],
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar98,
+     .consts = {.absence = A::y1998, .staffgroup = S::y1998, .employmenttype = E::y1998,
+                .employmentstatus = M::y1998, .taxlabels = T::y1998},
+     .kinap = kinap9703, .kartonsize = 1000, .wage = L1998},
+    {.yearnumber = 99, .yeartext = "1999", .dtsize = 1200, .dt = &dtlayouts[D1998_2001], .readsarchive = true,
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y1999_2002, .staffgroup = S::y1999_2002, .employmenttype = E::y1999_2002,
+                .employmentstatus = M::y1999, .taxlabels = T::y1999_2003},
+     .kinap = kinap9703, .kartonsize = 1000, .wage = L1999_02},
+    {.yearnumber = 0, .yeartext = "2000", .dtsize = 1200, .dt = &dtlayouts[D1998_2001], .readsarchive = true,
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y1999_2002, .staffgroup = S::y1999_2002, .employmenttype = E::y1999_2002,
+                .employmentstatus = M::y2000_02, .taxlabels = T::y1999_2003},
+     .kinap = kinap9703, .kartonsize = 1000, .wage = L1999_02},
+    {.yearnumber = 1, .yeartext = "2001", .dtsize = 1200, .dt = &dtlayouts[D1998_2001], .readsarchive = true,
+     .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y1999_2002, .staffgroup = S::y1999_2002, .employmenttype = E::y1999_2002,
+                .employmentstatus = M::y2000_02, .taxlabels = T::y1999_2003},
+     .kinap = kinap9703, .kartonsize = 1000, .wage = L1999_02},
+    {.yearnumber = 2, .yeartext = "2002", .dtsize = 1200, .dt = &dtlayouts[D2002_03], .readsarchive = true,
+     .kod = kod0205, .mrend = mrend0205, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y1999_2002, .staffgroup = S::y1999_2002, .employmenttype = E::y1999_2002,
+                .employmentstatus = M::y2000_02, .taxlabels = T::y1999_2003},
+     .kinap = kinap9703, .kartonsize = 1000, .wage = L1999_02},
+    {.yearnumber = 3, .yeartext = "2003", .dtsize = 1200, .dt = &dtlayouts[D2002_03], .readsarchive = true,
+     .kod = kod0205, .mrend = mrend0205, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y2003_05, .staffgroup = S::y2003_05, .employmenttype = E::y2003_05,
+                .employmentstatus = M::y2003, .taxlabels = T::y1999_2003},
+     .kinap = kinap9703, .kartonsize = 1100, .wage = L2003},
+    {.yearnumber = 4, .yeartext = "2004", .dtsize = 1200, .dt = &dtlayouts[D2004_05], .readsarchive = true,
+     .kod = kod0205, .mrend = mrend0205, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y2003_05, .staffgroup = S::y2003_05, .employmenttype = E::y2003_05,
+                .employmentstatus = M::y2004, .taxlabels = T::y2004_05},
+     .kinap = kinap0405, .kartonsize = 1100, .wage = L2004},
+    {.yearnumber = 5, .yeartext = "2005", .dtsize = 1300, .dt = &dt2005, .readsarchive = true,
+     .kod = kod0205, .mrend = mrend0205, .jarkod = jarkod9505, .berpar = berpar9905,
+     .consts = {.absence = A::y2003_05, .staffgroup = S::y2003_05, .employmenttype = E::y2003_05,
+                .employmentstatus = M::y2005, .taxlabels = T::y2004_05},
+     .kinap = kinap0405, .kartonsize = 1100, .wage = L2005},
 }};
 
+// fields() of each layout names every field, so that a check walking it
+// misses none.
+static_assert(sizeof(dtlayout) == dtlayout{}.fields().size() * sizeof(recfield));
+static_assert(sizeof(absencelayout) == sizeof(size_t) + absencelayout{}.fields().size() * sizeof(recfield));
+static_assert(sizeof(kodlayout) == sizeof(size_t) + kodlayout{}.fields().size() * sizeof(recfield));
+static_assert(sizeof(mrendlayout) == sizeof(size_t) + mrendlayout{}.fields().size() * sizeof(recfield));
+static_assert(sizeof(paycodelayout) == sizeof(size_t) + paycodelayout{}.fields().size() * sizeof(recfield));
+
 }  // namespace
+
+constexpr paycodelayout levkodlayout{.recordsize = 30, .code = layout::text(0, 3), .name = layout::text(3, 15)};
 
 const std::array<yearinfo, 14>& years() { return table; }
 

@@ -1,65 +1,122 @@
 #pragma once
 // What differs between the fourteen archive years, as data: record sizes,
-// field offsets and the constant code tables. One reader of each kind of
-// file walks these tables.
+// the layouts of the record files and the columns of the constant code
+// tables. One reader of each kind of file walks these tables. The wage
+// record layouts of karton.dat and kikarton.dat are in wagelayouts.h.
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "archive/recordlayout.h"
 #include "archive/wagelayouts.h"
 
 namespace dosber {
 
-// A text field of a record: offset and width in bytes.
-struct fieldspan {
-  int offset = -1;  // -1: the field does not exist in the layout
-  int width = 0;
-};
-
-// Employee master file (dt.dat, arcdt.dat); -1: no such field.
+// Employee master file (dt.dat, arcdt.dat). Each field is named after the
+// employee table field it fills.
 struct dtlayout {
-  fieldspan name = {}, orgunit = {}, job = {};
-  int staffgroup = -1, employmenttype = -1;
-  fieldspan status = {};  // last two characters of the employment status code
-  int wageform = -1, monthlywage = -1, hourlywage = -1, dailyhours = -1, monthlyhours = -1, schedule = -1;
-  fieldspan maidenname = {}, mothername = {};
-  int birthdate = -1;  // -1: taken from the identification number
-  fieldspan birthplace = {}, feor = {};
-  int entrydate = -1, exitdate = -1, mnypstart = -1, mnypend = -1;
+  recfield azon, nev;
+  recfield szerv, munkakor;  // their codes, named through the general code list
+  recfield jogvkod1, jogvkod2;
+  recfield alkmin;           // its last two characters; jogvkod1 is the first
+  recfield berforma;         // its code, named through the wage form list
+  recfield haviber, oraber, ridon, ridoh;
+  recfield mrend;            // its code, named through the work schedule list
+  recfield lanynev, anyanev;
+  recfield szulido;          // none: characters 2 to 7 of azon, century 19
+  recfield szulhely, feor;
+  recfield bdatum, kdatum;   // entry and exit date ("Belépett", "Kilépett")
+  recfield mnypkezd, mnypbef;
+  recfield eho;              // eho1 .. eho12
+
+  // Every field with its name, for checks that walk a layout.
+  constexpr auto fields() const {
+    return std::to_array<namedfield>({{"azon", azon},         {"nev", nev},           {"szerv", szerv},
+                                      {"munkakor", munkakor}, {"jogvkod1", jogvkod1}, {"jogvkod2", jogvkod2},
+                                      {"alkmin", alkmin},     {"berforma", berforma}, {"haviber", haviber},
+                                      {"oraber", oraber},     {"ridon", ridon},       {"ridoh", ridoh},
+                                      {"mrend", mrend},       {"lanynev", lanynev},   {"anyanev", anyanev},
+                                      {"szulido", szulido},   {"szulhely", szulhely}, {"feor", feor},
+                                      {"bdatum", bdatum},     {"kdatum", kdatum},     {"mnypkezd", mnypkezd},
+                                      {"mnypbef", mnypbef},   {"eho", eho}});
+  }
 };
 
-// Wage parameter file ber<yy>.par: one record, an array of 29-byte
-// allowance entries.
+// Absence file kinap.dat, named after the absence table fields.
+struct absencelayout {
+  size_t recordsize;
+  recfield azon, kod, tol, ig;
+
+  constexpr auto fields() const {
+    return std::to_array<namedfield>({{"azon", azon}, {"kod", kod}, {"tol", tol}, {"ig", ig}});
+  }
+};
+
+// General code file kod.dat: kind letter, code and name of one entry of
+// the general code list.
+struct kodlayout {
+  size_t recordsize;
+  recfield kind, code, name;
+
+  constexpr auto fields() const {
+    return std::to_array<namedfield>({{"kind", kind}, {"code", code}, {"name", name}});
+  }
+};
+
+// Work schedule file mrend<yy>.dat: the schedule code and its name.
+struct mrendlayout {
+  size_t recordsize;
+  recfield code, name;
+
+  constexpr auto fields() const { return std::to_array<namedfield>({{"code", code}, {"name", name}}); }
+};
+
+// Earnings and deduction code files jarkod.dat and levkod.dat: the 3-digit
+// item code and its name.
+struct paycodelayout {
+  size_t recordsize;
+  recfield code, name;
+
+  constexpr auto fields() const { return std::to_array<namedfield>({{"code", code}, {"name", name}}); }
+};
+
+// The deduction code file levkod.dat has the same records in every year.
+extern const paycodelayout levkodlayout;
+
+// Wage parameter file ber<yy>.par: one record holding the allowance
+// entries; allowance i (from 1) is entry i - 1.
 struct berparlayout {
   size_t recordsize;
-  int allowances;
-  int firstentry;
-  int namewidth;
-  bool incomeflag;  // byte at entry offset 10 is "J" for income-reducing
+  entryrun allowances;
+  recfield name;            // within an entry
+  recfield incomereducing;  // within an entry: "J" for an income-reducing allowance; none: not kept
 };
 
-// The deduction code file levkod.dat has the same records in every year:
-// the 3-byte code at 0, the name at 3.
-inline constexpr size_t levkodsize = 30;
-inline constexpr int levkodnamewidth = 15;
+// The columns of the constant code tables (codetables.cpp), named by the
+// years that share one.
+enum class absencecolumn { y1992_93, y1994, y1995_96, y1997, y1998, y1999_2002, y2003_05, count };
+enum class staffgroupcolumn { y1992_93, y1994_95, y1996, y1997, y1998, y1999_2002, y2003_05, count };
+enum class employmenttypecolumn { y1992, y1993, y1994_95, y1996, y1997, y1998, y1999_2002, y2003_05, count };
+enum class employmentstatuscolumn { none = -1, y1998, y1999, y2000_02, y2003, y2004, y2005, count };
+enum class taxlabelcolumn { y1992_94, y1995, y1996, y1997, y1998, y1999_2003, y2004_05, count };
 
-// Column of each year in the constant tables (codetables.cpp); -1: none.
 struct constcolumns {
-  int absence, staffgroup, employmenttype, employmentstatus = -1, taxlabels;
+  absencecolumn absence;
+  staffgroupcolumn staffgroup;
+  employmenttypecolumn employmenttype;
+  employmentstatuscolumn employmentstatus = employmentstatuscolumn::none;
+  taxlabelcolumn taxlabels;
 };
 
 struct yearinfo {
   int yearnumber;
   const char* yeartext;
-  size_t dtsize;
+  size_t dtsize;  // dt.dat and arcdt.dat
   const dtlayout* dt;
-  int eho = -1;  // offset of the twelve EHO amounts, -1 when none
   bool readsarchive = false;  // arcdt.dat
-  size_t jarkodsize;
-  int jarkodnamewidth;
-  size_t kodsize;
-  int kodcodewidth, kodnameoffset, kodnamewidth;
-  size_t mrendsize;
+  kodlayout kod;
+  mrendlayout mrend;
+  paycodelayout jarkod;
   berparlayout berpar;
   constcolumns consts;
   absencelayout kinap;

@@ -145,25 +145,24 @@ void listwriter::close() {
 record employeerecord(const yearinfo& year, const employee& e) {
   const dtlayout& l = *year.dt;
   record r(year.dtsize);
-  r.raw(0, e.azon.substr(0, 11));
-  r.text(l.name.offset, l.name.width, e.nev, e.byte8f);
-  r.text(l.orgunit.offset, l.orgunit.width, e.orgunit);
-  r.text(l.job.offset, l.job.width, e.job);
-  r.byte(l.staffgroup, e.staffgroup).byte(l.employmenttype, e.employmenttype);
-  if (l.status.offset >= 0) r.raw(l.status.offset, e.status.substr(0, 2));
-  r.byte(l.wageform, e.wageform);
-  r.real(l.monthlywage, e.monthlywage).real(l.hourlywage, e.hourlywage);
-  r.real(l.dailyhours, e.dailyhours).real(l.monthlyhours, e.monthlyhours);
-  r.byte(l.schedule, e.schedule);
-  r.text(l.maidenname.offset, l.maidenname.width, e.maidenname, e.byte8f);
-  r.text(l.mothername.offset, l.mothername.width, e.mothername, e.byte8f);
-  if (l.birthdate >= 0) r.date(l.birthdate, e.birthdate);
-  r.text(l.birthplace.offset, l.birthplace.width, e.birthplace, e.byte8f);
-  r.text(l.feor.offset, l.feor.width, e.feor);
-  r.date(l.entrydate, e.entry).date(l.exitdate, e.exit);
-  if (l.mnypstart >= 0) r.date(l.mnypstart, e.mnypstart).date(l.mnypend, e.mnypend);
-  if (year.eho >= 0)
-    for (int m = 0; m < 12; ++m) r.real(year.eho + 6 * m, e.eho[m]);
+  r.raw(l.azon, e.azon);
+  r.text(l.nev, e.nev, e.byte8f);
+  r.text(l.szerv, e.orgunit);
+  r.text(l.munkakor, e.job);
+  r.byte(l.jogvkod1, e.staffgroup).byte(l.jogvkod2, e.employmenttype);
+  r.raw(l.alkmin, e.status);
+  r.byte(l.berforma, e.wageform);
+  r.real(l.haviber, e.monthlywage).real(l.oraber, e.hourlywage);
+  r.real(l.ridon, e.dailyhours).real(l.ridoh, e.monthlyhours);
+  r.byte(l.mrend, e.schedule);
+  r.text(l.lanynev, e.maidenname, e.byte8f);
+  r.text(l.anyanev, e.mothername, e.byte8f);
+  r.date(l.szulido, e.birthdate);
+  r.text(l.szulhely, e.birthplace, e.byte8f);
+  r.text(l.feor, e.feor);
+  r.date(l.bdatum, e.entry).date(l.kdatum, e.exit);
+  r.date(l.mnypkezd, e.mnypstart).date(l.mnypbef, e.mnypend);
+  for (int m = 0; m < l.eho.count; ++m) r.real(l.eho.at(m), e.eho[m]);
   return r;
 }
 
@@ -181,56 +180,56 @@ void writecompanyparameters(const std::string& folder, std::string_view name, st
 
 void writegeneralcodes(const std::string& path, const yearinfo& year, const std::vector<code>& codes) {
   std::vector<record> records;
+  const kodlayout& l = year.kod;
   for (const auto& c : codes) {
-    record r(year.kodsize);
-    r.byte(0, static_cast<unsigned char>(c.kind));
-    r.text(1, year.kodcodewidth, c.code);
-    r.text(year.kodnameoffset, year.kodnamewidth, c.name);
+    record r(l.recordsize);
+    r.byte(l.kind, static_cast<unsigned char>(c.kind));
+    r.text(l.code, c.code);
+    r.text(l.name, c.name);
     records.push_back(r);
   }
-  writelist(path, year.kodsize, records);
+  writelist(path, l.recordsize, records);
 }
 
 void writeworkschedules(const std::string& path, const yearinfo& year, const std::vector<schedule>& list) {
   std::vector<record> records;
+  const mrendlayout& l = year.mrend;
   for (const auto& s : list) {
-    record r(year.mrendsize);
-    r.byte(0, static_cast<unsigned char>(s.code));
-    r.text(1, 10, s.name);
+    record r(l.recordsize);
+    r.byte(l.code, static_cast<unsigned char>(s.code));
+    r.text(l.name, s.name);
     records.push_back(r);
   }
-  writelist(path, year.mrendsize, records);
+  writelist(path, l.recordsize, records);
 }
 
-void writeearningcodes(const std::string& path, const yearinfo& year, const std::vector<payitem>& list) {
+namespace {
+void writepaycodes(const std::string& path, const paycodelayout& l, const std::vector<payitem>& list) {
   std::vector<record> records;
   for (const auto& p : list) {
-    record r(year.jarkodsize);
-    r.raw(0, p.code.substr(0, 3));
-    r.text(3, year.jarkodnamewidth, p.name);
+    record r(l.recordsize);
+    r.raw(l.code, p.code);
+    r.text(l.name, p.name);
     records.push_back(r);
   }
-  writelist(path, year.jarkodsize, records);
+  writelist(path, l.recordsize, records);
+}
+}  // namespace
+
+void writeearningcodes(const std::string& path, const yearinfo& year, const std::vector<payitem>& list) {
+  writepaycodes(path, year.jarkod, list);
 }
 
 void writedeductioncodes(const std::string& path, const std::vector<payitem>& list) {
-  std::vector<record> records;
-  for (const auto& p : list) {
-    record r(levkodsize);
-    r.raw(0, p.code.substr(0, 3));
-    r.text(3, levkodnamewidth, p.name);
-    records.push_back(r);
-  }
-  writelist(path, levkodsize, records);
+  writepaycodes(path, levkodlayout, list);
 }
 
 void writewageparameters(const std::string& path, const yearinfo& year, const std::vector<allowance>& list) {
   const berparlayout& bp = year.berpar;
   record r(bp.recordsize);
-  for (size_t i = 0; i < list.size() && static_cast<int>(i) < bp.allowances; ++i) {
-    int entry = bp.firstentry + 29 * static_cast<int>(i);
-    r.text(entry, bp.namewidth, list[i].name);
-    if (bp.incomeflag) r.byte(entry + 10, list[i].incomereducing ? 'J' : 'N');
+  for (int i = 0; i < static_cast<int>(list.size()) && i < bp.allowances.count; ++i) {
+    r.text(bp.allowances.field(i, bp.name), list[i].name);
+    r.byte(bp.allowances.field(i, bp.incomereducing), list[i].incomereducing ? 'J' : 'N');
   }
   writebytes(path, r.data());
 }
@@ -239,12 +238,12 @@ wagerecord::wagerecord(const yearinfo& year, std::string_view azon, std::string_
                        std::string_view jvkezd, char employmenttype)
     : year_(year), r_(year.kartonsize, 0) {
   const wagelayout& l = wagelayoutof(year.wage);
-  r_.raw(0, std::string(azon).substr(0, 11));
-  r_.raw(l.evho, evho.substr(0, 4));
+  r_.raw(l.azon, azon);
+  r_.raw(l.evho, evho);
   r_.byte(l.jogvkod1, static_cast<unsigned char>(jogvkod1));
-  r_.byte(l.jogvkod1 + 1, static_cast<unsigned char>(employmenttype));
+  r_.byte(l.jogvkod2, static_cast<unsigned char>(employmenttype));
   r_.date(l.jvkezd, jvkezd);
-  for (int s = 0; s < l.slotcount; ++s) r_.raw(l.slotoffset + l.slotsize * s, "   ");
+  for (int s = 0; s < l.freeentries.count; ++s) r_.raw(l.freeentries.field(s, l.paycode), "   ");
 }
 
 wagerecord& wagerecord::item(int number, double value, int part) {
@@ -253,10 +252,10 @@ wagerecord& wagerecord::item(int number, double value, int part) {
   for (const itempart& p : l.parts) {
     if (p.item != number) continue;
     if (seen++ != part) continue;
-    if (p.integer)
-      r_.int16(p.offset, static_cast<int>(value));
+    if (p.field.kind == fieldkind::int16)
+      r_.int16(p.field, static_cast<int>(value));
     else
-      r_.real(p.offset, value);
+      r_.real(p.field, value);
     return *this;
   }
   throw std::invalid_argument("no such item part in the layout");
@@ -264,25 +263,23 @@ wagerecord& wagerecord::item(int number, double value, int part) {
 
 wagerecord& wagerecord::everyitem(double value) {
   for (const itempart& p : wagelayoutof(year_.wage).parts) {
-    if (p.integer)
-      r_.int16(p.offset, static_cast<int>(std::clamp(value, -32768.0, 32767.0)));
+    if (p.field.kind == fieldkind::int16)
+      r_.int16(p.field, static_cast<int>(std::clamp(value, -32768.0, 32767.0)));
     else
-      r_.real(p.offset, value);
+      r_.real(p.field, value);
   }
   return *this;
 }
 
 wagerecord& wagerecord::allowance(int i, double amount) {
-  const wagelayout& l = wagelayoutof(year_.wage);
-  r_.real(l.allowanceoffset + 6 * (i - 1), amount);
+  r_.real(wagelayoutof(year_.wage).allowances.at(i - 1), amount);
   return *this;
 }
 
 wagerecord& wagerecord::freeentry(int slot, std::string_view code, double amount) {
   const wagelayout& l = wagelayoutof(year_.wage);
-  int at = l.slotoffset + l.slotsize * slot;
-  r_.raw(at, code);
-  r_.real(at + l.amountoffset, amount);
+  r_.raw(l.freeentries.field(slot, l.paycode), code);
+  r_.real(l.freeentries.field(slot, l.amount), amount);
   return *this;
 }
 
@@ -297,9 +294,9 @@ void writeabsences(const std::string& path, const yearinfo& year, const std::vec
   std::vector<record> records;
   for (const auto& x : list) {
     record r(a.recordsize);
-    r.raw(0, x.azon.substr(0, 11));
-    r.raw(a.code, x.code.substr(0, static_cast<size_t>(a.codewidth)));
-    r.date(a.from, x.from).date(a.to, x.to);
+    r.raw(a.azon, x.azon);
+    r.raw(a.kod, x.code);
+    r.date(a.tol, x.from).date(a.ig, x.to);
     records.push_back(r);
   }
   writelist(path, a.recordsize, records);

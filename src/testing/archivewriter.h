@@ -29,6 +29,16 @@ class record {
   record& int16(int offset, int v);
   record& real(int offset, double v);
   record& date(int offset, std::string_view yyyymmdd) { return raw(offset, yyyymmdd); }
+  // The same into a field of a layout, at most its width; nothing for a
+  // field the layout lacks.
+  record& raw(const recfield& f, std::string_view data) { return raw(f.offset, data.substr(0, f.width)); }
+  record& text(const recfield& f, std::string_view utf8, bool byte8f = false) {
+    return text(f.offset, f.width, utf8, byte8f);
+  }
+  record& byte(const recfield& f, unsigned char c) { return byte(f.offset, c); }
+  record& int16(const recfield& f, int v) { return f.exists() ? int16(f.offset, v) : *this; }
+  record& real(const recfield& f, double v) { return real(f.offset, v); }
+  record& date(const recfield& f, std::string_view yyyymmdd) { return raw(f, yyyymmdd); }
   const bytes& data() const { return b_; }
   bytes& data() { return b_; }
 
@@ -60,22 +70,23 @@ class listwriter {
   std::FILE* file_ = nullptr;
 };
 
-// One employment record of the employee master file.
+// One employment record of the employee master file, as stored; the layout
+// field each is written to is named after the employee table field.
 struct employee {
   std::string azon = "15607231234";  // 11 characters
   std::string nev = "Kiss Anna";
-  std::string birthdate = "19560723";  // read from 1997 on
-  std::string birthplace = "Budapest";
-  std::string orgunit = "0012", job = "0034";
-  char staffgroup = '1', employmenttype = '1';
+  std::string birthdate = "19560723";  // szulido, read from 1997 on
+  std::string birthplace = "Budapest";  // szulhely
+  std::string orgunit = "0012", job = "0034";  // the codes of szerv and munkakor
+  char staffgroup = '1', employmenttype = '1';  // jogvkod1, jogvkod2
   std::string status = "20";  // last two characters of alkmin, from 1998
-  char wageform = '1';
-  double monthlywage = 0, hourlywage = 0, dailyhours = 8, monthlyhours = 174;
-  char schedule = 'A';
-  std::string maidenname, mothername = "Nagy Mária";
+  char wageform = '1';  // the code of berforma
+  double monthlywage = 0, hourlywage = 0, dailyhours = 8, monthlyhours = 174;  // haviber, oraber, ridon, ridoh
+  char schedule = 'A';  // the code of mrend
+  std::string maidenname, mothername = "Nagy Mária";  // lanynev, anyanev
   std::string feor = "1234";
-  std::string entry = "19920101", exit = "        ";
-  std::string mnypstart = "        ", mnypend = "        ";
+  std::string entry = "19920101", exit = "        ";  // bdatum, kdatum
+  std::string mnypstart = "        ", mnypend = "        ";  // mnypkezd, mnypbef
   double eho[12] = {};
   bool byte8f = false;  // write "Á" of the names as 0x8F
 };

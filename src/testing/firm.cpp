@@ -66,9 +66,9 @@ std::vector<employee> employments(const yearinfo& year) {
     e.feor = year.dt->feor.width == 8 ? "3611" + twodigits(p) + "00" : std::to_string(3000 + p % 1000);
     e.entry = std::to_string(fullyear - 1 - p % 9) + twodigits(1 + p % 12) + "01";
     e.exit = p % 20 == 1 ? y + "1130" : "        ";
-    if (year.dt->mnypstart >= 0 && p % 3 == 0) e.mnypstart = "19980101";
+    if (year.dt->mnypkezd.exists() && p % 3 == 0) e.mnypstart = "19980101";
     e.byte8f = p % 4 == 1;
-    if (year.eho >= 0)
+    if (year.dt->eho.exists())
       for (int m = 0; m < 12; ++m) e.eho[m] = 1450 + 50 * m + p % 100;
     if (p < persons - twice) {
       out.push_back(e);
@@ -153,7 +153,7 @@ std::string writefirm(const std::string& root, const yearinfo& year) {
   }
   kikarton.close();
 
-  bool onechar = year.kinap.codewidth == 1;
+  bool onechar = year.kinap.kod.width == 1;
   std::vector<absence> absences;
   for (size_t k = 0; k < list.size(); k += 3) {
     absences.push_back({list[k].azon, onechar ? "5" : "11", y + "0210", y + "0216"});
