@@ -31,10 +31,10 @@ class textout {
   std::string buffer_;
 };
 
-void rowjson(jsonwriter& w, const memtable& t, size_t row, const std::vector<std::string>& keys) {
+void rowjson(jsonwriter& w, const memtable& t, size_t row) {
   w.beginobject();
   for (int f = 0; f < t.fieldcount(); ++f) {
-    w.preparedkey(keys[f]);
+    w.key(t.field(f).name);
     switch (t.field(f).type) {
       case fieldtype::text: w.string(t.textview(row, f)); break;
       case fieldtype::integer: w.integer(std::get<int32_t>(t.getat(row, f))); break;
@@ -46,13 +46,11 @@ void rowjson(jsonwriter& w, const memtable& t, size_t row, const std::vector<std
 }
 
 void rowsjson(jsonwriter& w, const memtable& t) {
-  std::vector<std::string> keys;
-  for (int f = 0; f < t.fieldcount(); ++f) keys.push_back(jsonwriter::quotedkey(t.field(f).name));
   w.beginarray();
   if (t.active())
     for (size_t i = 0, n = t.visiblecount(); i < n; ++i) {
       t.prefetch(i);
-      rowjson(w, t, t.rowat(i), keys);
+      rowjson(w, t, t.rowat(i));
     }
   w.endarray();
 }
