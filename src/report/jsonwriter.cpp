@@ -19,32 +19,41 @@ namespace {
 class bufferedstream {
  public:
   using Ch = char;
-  explicit bufferedstream(std::ostream& out) : out_(out), buffer_(1 << 16) {}
+  explicit bufferedstream(std::ostream& out) : out_(out), buffer_(1 << 16) { empty(); }
 
   void Put(char c) {
-    if (at_ == buffer_.size()) Flush();
-    buffer_[at_++] = c;
+    if (at_ == end_) Flush();
+    *at_++ = c;
   }
   // Room for n characters put unchecked; a text longer than the buffer widens it.
   void reserve(size_t n) {
-    if (buffer_.size() - at_ >= n) return;
+    if (static_cast<size_t>(end_ - at_) >= n) return;
     Flush();
-    if (buffer_.size() < n) buffer_.resize(n);
+    if (buffer_.size() < n) {
+      buffer_.resize(n);
+      empty();
+    }
   }
-  void putunchecked(char c) { buffer_[at_++] = c; }
+  void putunchecked(char c) { *at_++ = c; }
   void appendunchecked(const char* from, const char* to) {
-    std::memcpy(buffer_.data() + at_, from, static_cast<size_t>(to - from));
-    at_ += static_cast<size_t>(to - from);
+    std::memcpy(at_, from, static_cast<size_t>(to - from));
+    at_ += to - from;
   }
   void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(at_));
-    at_ = 0;
+    out_.write(buffer_.data(), at_ - buffer_.data());
+    empty();
   }
 
  private:
+  void empty() {
+    at_ = buffer_.data();
+    end_ = at_ + buffer_.size();
+  }
+
   std::ostream& out_;
   std::vector<char> buffer_;
-  size_t at_ = 0;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
 
 }  // namespace
