@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-dev libfreetype-dev \
-  fonts-dejavu-core fonts-dejavu-extra libicu-dev libcli11-dev nlohmann-json3-dev \
+  fonts-dejavu-core fonts-dejavu-extra libicu-dev libcli11-dev rapidjson-dev nlohmann-json3-dev \
   qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang libclang-rt-14-dev \
   dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time \
   libsqlite3-dev libpq-dev nettle-dev postgresql

@@ -262,6 +262,29 @@ TEST(cli, findForgivesAccentsAndDateForms) {
   }
 }
 
+// A company folder named on the disk in the DOS code page rather than
+// UTF-8: the JSON stays readable, U+FFFD in place of each byte that is not
+// UTF-8, in the search's results and the summary's employments alike.
+TEST(cli, jsonOfAFolderNameThatIsNotUtf8) {
+  tempfolder t;
+  copysample(t / "adat");
+  const std::string named = "\xc9pit\xf5", shown = "\xEF\xBF\xBDpit\xEF\xBF\xBD";
+  std::filesystem::rename(t / "adat/ber02/Epito", t / ("adat/ber02/" + named));
+  result r = run("find " + q(t / "adat") + " --name a --json");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string azon;
+  auto found = nlohmann::ordered_json::parse(r.out);
+  for (auto& e : found["employments"])
+    if (e["company_folder"] == shown) azon = e["azon"];
+  ASSERT_FALSE(azon.empty()) << r.out;
+  r = run("summary " + q(t / "adat") + " --azon " + azon + " --json");
+  ASSERT_EQ(r.status, 0) << r.out;
+  size_t listed = 0;
+  auto summary = nlohmann::ordered_json::parse(r.out);
+  for (auto& e : summary["employments"]) listed += e["company_folder"] == shown;
+  EXPECT_GT(listed, 0u) << r.out;
+}
+
 TEST(cli, cardsOfACompanyAndOfAPerson) {
   tempfolder t;
   std::string folder = std::string(DOSBER_SAMPLE) + "/ber02/arpad";

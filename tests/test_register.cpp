@@ -425,6 +425,19 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   EXPECT_EQ(cliapart(root, "verify").status, 2);
 }
 
+// A document saved under a name that is not UTF-8 (bytes of another code
+// page): the register's JSON stays readable, U+FFFD in place of the byte.
+TEST(registercli, aPathThatIsNotUtf8IsListedReadably) {
+  tempfolder t;
+  std::string root = t / "root";
+  ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output '" + t / "k\xe1rton.pdf'").status, 0);
+  commandresult r = cli(root, "register --json");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto entries = nlohmann::ordered_json::parse(r.out);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["path"], t / "k\xEF\xBF\xBDrton.pdf");
+}
+
 TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
   tempfolder t;
   std::string root = t / "root";

@@ -31,14 +31,21 @@ class textout {
   std::string buffer_;
 };
 
-void rowjson(jsonwriter& w, const memtable& t, size_t row, const std::vector<std::string>& keys) {
+// A row's texts and numbers are all fetched before any is written, so that
+// their loads from memory overlap.
+void rowjson(jsonwriter& w, const memtable& t, size_t row, std::vector<std::string_view>& texts,
+             std::vector<double>& numbers) {
+  for (int f = 0; f < t.fieldcount(); ++f) {
+    if (t.field(f).type == fieldtype::text) texts[f] = t.textview(row, f);
+    else if (t.field(f).type == fieldtype::floating) numbers[f] = t.numberat(row, f);
+  }
   w.beginobject();
   for (int f = 0; f < t.fieldcount(); ++f) {
-    w.preparedkey(keys[f]);
+    w.key(t.field(f).name);
     switch (t.field(f).type) {
-      case fieldtype::text: w.string(t.textview(row, f)); break;
+      case fieldtype::text: w.string(texts[f]); break;
       case fieldtype::integer: w.integer(std::get<int32_t>(t.getat(row, f))); break;
-      case fieldtype::floating: w.number(t.numberat(row, f)); break;
+      case fieldtype::floating: w.number(numbers[f]); break;
       case fieldtype::boolean: w.boolean(std::get<bool>(t.getat(row, f))); break;
     }
   }
@@ -46,13 +53,13 @@ void rowjson(jsonwriter& w, const memtable& t, size_t row, const std::vector<std
 }
 
 void rowsjson(jsonwriter& w, const memtable& t) {
-  std::vector<std::string> keys;
-  for (int f = 0; f < t.fieldcount(); ++f) keys.push_back(jsonwriter::quotedkey(t.field(f).name));
+  std::vector<std::string_view> texts(t.fieldcount());
+  std::vector<double> numbers(t.fieldcount());
   w.beginarray();
   if (t.active())
     for (size_t i = 0, n = t.visiblecount(); i < n; ++i) {
       t.prefetch(i);
-      rowjson(w, t, t.rowat(i), keys);
+      rowjson(w, t, t.rowat(i), texts, numbers);
     }
   w.endarray();
 }

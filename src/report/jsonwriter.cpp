@@ -1,152 +1,177 @@
 #include "report/jsonwriter.h"
 
-#include <charconv>
+#include <rapidjson/prettywriter.h>
+#include <unicode/utf8.h>
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
 
 namespace dosber {
+namespace {
 
-void jsonwriter::flush() {
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
-}
+// RapidJSON's output stream over a std::ostream: the text is gathered in a
+// buffer and written in large pieces.
+class bufferedstream {
+ public:
+  using Ch = char;
+  explicit bufferedstream(std::ostream& out) : out_(out), buffer_(1 << 16) { empty(); }
 
-void jsonwriter::beforevalue() {
-  if (afterkey_) {
-    afterkey_ = false;
-    return;
+  void Put(char c) {
+    if (at_ == end_) Flush();
+    *at_++ = c;
   }
-  if (filled_.empty()) return;
-  buffer_.append(filled_.back() ? ",\n" : "\n");
-  buffer_.append(2 * filled_.size(), ' ');
-  filled_.back() = true;
-}
-
-void jsonwriter::open(char bracket) {
-  beforevalue();
-  buffer_.push_back(bracket);
-  filled_.push_back(false);
-}
-
-void jsonwriter::close(char bracket) {
-  bool filled = filled_.back();
-  filled_.pop_back();
-  if (filled) {
-    buffer_.push_back('\n');
-    buffer_.append(2 * filled_.size(), ' ');
-  }
-  buffer_.push_back(bracket);
-  if (filled_.empty()) buffer_.push_back('\n');
-  spill();
-}
-
-void jsonwriter::quoted(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out.push_back('"');
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      default:
-        out.append("\\u00");
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 0xF]);
+  // Room for n characters put unchecked; a text longer than the buffer widens it.
+  void reserve(size_t n) {
+    if (static_cast<size_t>(end_ - at_) >= n) return;
+    Flush();
+    if (buffer_.size() < n) {
+      buffer_.resize(n);
+      empty();
     }
   }
-  out.append(text.substr(plain));
-  out.push_back('"');
+  void putunchecked(char c) { *at_++ = c; }
+  void appendunchecked(const char* from, const char* to) {
+    std::memcpy(at_, from, static_cast<size_t>(to - from));
+    at_ += to - from;
+  }
+  void Flush() {
+    out_.write(buffer_.data(), at_ - buffer_.data());
+    empty();
+  }
+
+ private:
+  void empty() {
+    at_ = buffer_.data();
+    end_ = at_ + buffer_.size();
+  }
+
+  std::ostream& out_;
+  std::vector<char> buffer_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};
+
+}  // namespace
+}  // namespace dosber
+
+// The writer reserves room before it writes a value and then puts its
+// characters unchecked, as it does into its own string buffer.
+namespace rapidjson {
+template <>
+inline void PutReserve(dosber::bufferedstream& stream, size_t count) {
+  stream.reserve(count);
+}
+template <>
+inline void PutUnsafe(dosber::bufferedstream& stream, char c) {
+  stream.putunchecked(c);
+}
+// A text's run of characters that need no escape is copied in one piece (the
+// room for the whole text is reserved); the writer escapes the character
+// that ends the run.
+template <>
+inline bool Writer<dosber::bufferedstream>::ScanWriteUnescapedString(StringStream& is, size_t length) {
+  const char* end = is.head_ + length;
+  const char* run = is.src_;
+  while (is.src_ != end && static_cast<unsigned char>(*is.src_) >= 0x20 && *is.src_ != '"' && *is.src_ != '\\')
+    ++is.src_;
+  os_->appendunchecked(run, is.src_);
+  return is.src_ != end;
+}
+}  // namespace rapidjson
+
+namespace dosber {
+namespace {
+
+// The writer copies the bytes of a text as they are; a text that is not
+// well-formed UTF-8 (a folder or file name from the disk, say) would make the
+// whole document unreadable, so it is written in its valid form.
+bool wellformed(std::string_view s) {
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const auto n = static_cast<int32_t>(s.size());
+  for (int32_t i = 0; i < n;) {
+    // Most of a text is ASCII: eight bytes at a time while none has its high bit set.
+    if (uint64_t word; n - i >= 8 && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0)) {
+      i += 8;
+      continue;
+    }
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c < 0) return false;
+  }
+  return true;
 }
 
-void jsonwriter::key(std::string_view name) { preparedkey(quotedkey(name)); }
+}  // namespace
 
-std::string jsonwriter::quotedkey(std::string_view name) {
-  std::string out;
-  quoted(out, name);
-  return out.append(": ");
+struct jsonwriter::state {
+  explicit state(std::ostream& out) : stream(out), writer(stream) { writer.SetIndent(' ', 2); }
+
+  // A JSON text ends with a line end, as a text file does.
+  void ended() {
+    if (writer.IsComplete()) stream.Put('\n');
+  }
+  template <typename Write>
+  void text(std::string_view s, Write write) {
+    if (wellformed(s)) {
+      write(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    } else {
+      std::string valid = validutf8(s);
+      write(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+    }
+  }
+
+  bufferedstream stream;
+  rapidjson::PrettyWriter<bufferedstream> writer;
+};
+
+jsonwriter::jsonwriter(std::ostream& out) : state_(std::make_unique<state>(out)) {}
+
+jsonwriter::~jsonwriter() { flush(); }
+
+void jsonwriter::flush() { state_->stream.Flush(); }
+
+void jsonwriter::beginarray() { state_->writer.StartArray(); }
+
+void jsonwriter::endarray() {
+  state_->writer.EndArray();
+  state_->ended();
 }
 
-void jsonwriter::preparedkey(std::string_view text) {
-  beforevalue();
-  buffer_.append(text);
-  afterkey_ = true;
+void jsonwriter::beginobject() { state_->writer.StartObject(); }
+
+void jsonwriter::endobject() {
+  state_->writer.EndObject();
+  state_->ended();
+}
+
+void jsonwriter::key(std::string_view name) {
+  state_->text(name, [this](const char* s, rapidjson::SizeType n) { state_->writer.Key(s, n); });
 }
 
 void jsonwriter::string(std::string_view text) {
-  beforevalue();
-  quoted(buffer_, text);
-  spill();
+  state_->text(text, [this](const char* s, rapidjson::SizeType n) { state_->writer.String(s, n); });
 }
 
 void jsonwriter::number(double v) {
-  beforevalue();
-  if (!std::isfinite(v)) {
-    buffer_.append("null");
-    return;
-  }
-  // A whole number below 10^15 is its digits and ".0" (most amounts).
-  if (std::fabs(v) < 1e15 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
-    char b[24];
-    buffer_.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, static_cast<long long>(v)).ptr - b));
-    buffer_.append(".0");
-    return;
-  }
-  // The shortest digits that read back as the same double, laid out as
-  // common JSON writers do: plain decimals while the point stands within 15
-  // digits (a whole number keeps ".0", so that it reads back as a float),
-  // otherwise the exponent form.
-  char b[32];
-  auto end = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr;
-  std::string_view text(b, static_cast<size_t>(end - b));
-  if (text.front() == '-') {
-    buffer_.push_back('-');
-    text.remove_prefix(1);
-  }
-  size_t e = text.find('e');
-  std::string digits(text.substr(0, 1));
-  if (e > 1) digits.append(text.substr(2, e - 2));
-  int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-  int k = static_cast<int>(digits.size()), n = exponent + 1;  // value = 0.digits x 10^n
-  if (k <= n && n <= 15) {
-    buffer_.append(digits).append(static_cast<size_t>(n - k), '0').append(".0");
-  } else if (0 < n && n <= 15) {
-    buffer_.append(digits.substr(0, static_cast<size_t>(n))).append(".").append(digits.substr(static_cast<size_t>(n)));
-  } else if (-4 < n && n <= 0) {
-    buffer_.append("0.").append(static_cast<size_t>(-n), '0').append(digits);
-  } else {
-    buffer_.append(digits.substr(0, 1));
-    if (k > 1) buffer_.append(".").append(digits.substr(1));
-    char x[16];
-    std::snprintf(x, sizeof x, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    buffer_.append(x);
-  }
+  if (std::isfinite(v))
+    state_->writer.Double(v);
+  else
+    state_->writer.Null();
 }
 
-void jsonwriter::integer(int64_t v) {
-  beforevalue();
-  char b[24];
-  buffer_.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
-}
+void jsonwriter::integer(int64_t v) { state_->writer.Int64(v); }
 
-void jsonwriter::boolean(bool v) {
-  beforevalue();
-  buffer_.append(v ? "true" : "false");
-}
+void jsonwriter::boolean(bool v) { state_->writer.Bool(v); }
 
-void jsonwriter::null() {
-  beforevalue();
-  buffer_.append("null");
-}
+void jsonwriter::null() { state_->writer.Null(); }
 
 }  // namespace dosber

@@ -1,31 +1,28 @@
 #pragma once
 // JSON written as it goes, in the indented form of two spaces a level, so
-// that a whole company's rows never stand in memory as a document tree. The
-// caller gives a well-formed sequence (a key before each member's value).
+// that a whole company's rows never stand in memory as a document tree
+// (RapidJSON's PrettyWriter). The caller gives a well-formed sequence (a key
+// before each member's value).
 #include <cstdint>
+#include <memory>
 #include <ostream>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace dosber {
 
 class jsonwriter {
  public:
-  explicit jsonwriter(std::ostream& out) : out_(out) {}
-  ~jsonwriter() { flush(); }
+  explicit jsonwriter(std::ostream& out);
+  ~jsonwriter();  // writes what is still buffered
   jsonwriter(const jsonwriter&) = delete;
   jsonwriter& operator=(const jsonwriter&) = delete;
 
-  void beginarray() { open('['); }
-  void endarray() { close(']'); }
-  void beginobject() { open('{'); }
-  void endobject() { close('}'); }
+  void beginarray();
+  void endarray();
+  void beginobject();
+  void endobject();
   void key(std::string_view name);
-  // A key of every row quoted once: prepared by quotedkey, given by preparedkey.
-  static std::string quotedkey(std::string_view name);
-  void preparedkey(std::string_view text);
-  void string(std::string_view text);  // UTF-8, written as it is apart from the escapes
+  void string(std::string_view text);  // UTF-8; an ill-formed sequence is written as U+FFFD
   void number(double v);               // not finite: null, as JSON has no such numbers
   void integer(int64_t v);
   void boolean(bool v);
@@ -39,18 +36,8 @@ class jsonwriter {
   void flush();
 
  private:
-  void open(char bracket);
-  void close(char bracket);
-  void beforevalue();
-  static void quoted(std::string& out, std::string_view text);
-  void spill() {
-    if (buffer_.size() >= (1 << 16)) flush();
-  }
-
-  std::ostream& out_;
-  std::string buffer_;
-  std::vector<bool> filled_;  // per open level: something written in it
-  bool afterkey_ = false;
+  struct state;
+  std::unique_ptr<state> state_;
 };
 
 }  // namespace dosber
