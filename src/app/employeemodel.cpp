@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "table/employeetable.h"
+
 namespace dosber {
-namespace {
-struct column {
-  const char* title;
-  const char* field;
-};
-constexpr column columns[] = {{"Név", "nev"},           {"Születési idő", "szulido"}, {"Állománycsoport", "jogvnev1"},
-                              {"Fogl.tipus", "jogvnev2"}, {"Belépett", "bdatum"},      {"Kilépett", "kdatum"}};
-}  // namespace
 
 QString displaytext(const memtable& table, size_t row, int field) {
   return QString::fromStdString(valuetext(table.getat(row, field)));
@@ -19,14 +13,14 @@ QString displaytext(const memtable& table, size_t row, int field) {
 
 employeemodel::employeemodel(memtable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
-int employeemodel::field(int column) const { return table_.fieldindex(columns[column].field); }
+int employeemodel::field(int column) const { return table_.fieldindex(gridcolumns[column].field); }
 
 int employeemodel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !table_.active()) return 0;
   return static_cast<int>(table_.visiblecount());
 }
 
-int employeemodel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 6; }
+int employeemodel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridcolumncount; }
 
 QVariant employeemodel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || !table_.active()) return {};
@@ -37,13 +31,14 @@ QVariant employeemodel::data(const QModelIndex& index, int role) const {
 
 QVariant employeemodel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return section >= 0 && section < 6 ? QString(columns[section].title) : QVariant();
+  if (orientation == Qt::Horizontal)
+    return section >= 0 && section < gridcolumncount ? QString(gridcolumns[section].title) : QVariant();
   return QVariant();  // the row indicator shows no numbers
 }
 
 std::vector<int> employeemodel::widestrows(int column, const QFontMetrics& metrics, int count) const {
   std::vector<int> out;
-  if (!table_.active() || column < 0 || column >= 6) return out;
+  if (!table_.active() || column < 0 || column >= gridcolumncount) return out;
   int f = field(column);
   // Advances of the Latin letters once; kerning and other characters count
   // only in the exact measurement of the candidates.

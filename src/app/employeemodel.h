@@ -1,6 +1,6 @@
 #pragma once
-// The grid's view of the employee table: six columns over the rows that pass
-// the filter, in index order.
+// The grid's view of the employee table: the grid's columns (gridcolumns)
+// over the rows that pass the filter, in index order.
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <vector>

@@ -392,20 +392,24 @@ void TForm1::fitcolumns() {
 }
 
 void TForm1::spreadcolumns() {
-  if (gridwidths_.size() != 6) return;
+  if (gridwidths_.size() != static_cast<size_t>(gridcolumncount)) return;
   // Where the columns do not fit, the titles first give up the room they
   // keep to spare; then the name gives way, keeping some sixteen letters (a
-  // short name whole); then the labels of the employment type and the staff
-  // group, down to their titles; then the name again. Dates and titles are
-  // never shortened.
+  // short name whole); then the labels, the last first, down to their
+  // titles; then the name again. Dates and titles are never shortened.
   int letter = QFontMetrics(DBGrid1->font()).averageCharWidth();
-  auto whole = [this](int c) { return columnwidth{c, std::max(gridtitles_[c], gridtexts_[c])}; };
-  auto title = [this](int c) { return columnwidth{c, gridtitles_[c]}; };
+  std::vector<columnwidth> giveway;
+  for (int c = 0; c < gridcolumncount; ++c)
+    if (gridcolumns[c].shrink != gridshrink::first) giveway.push_back({c, std::max(gridtitles_[c], gridtexts_[c])});
+  for (int c = 0; c < gridcolumncount; ++c)
+    if (gridcolumns[c].shrink == gridshrink::first) giveway.push_back({c, 16 * letter});
+  for (int c = gridcolumncount - 1; c >= 0; --c)
+    if (gridcolumns[c].shrink == gridshrink::totitle) giveway.push_back({c, gridtitles_[c]});
+  for (int c = 0; c < gridcolumncount; ++c)
+    if (gridcolumns[c].shrink == gridshrink::first) giveway.push_back({c, gridtitles_[c]});
   int room = columnroom(DBGrid1, model_->rowCount(), DBGrid1->verticalHeader()->defaultSectionSize());
-  std::vector<int> widths = sharewidths(
-      gridwidths_, room, 0,
-      {whole(1), whole(2), whole(3), whole(4), whole(5), {0, 16 * letter}, title(3), title(2), title(0)});
-  for (int c = 0; c < 6; ++c) DBGrid1->setColumnWidth(c, widths[c]);
+  std::vector<int> widths = sharewidths(gridwidths_, room, 0, giveway);
+  for (int c = 0; c < gridcolumncount; ++c) DBGrid1->setColumnWidth(c, widths[c]);
 }
 
 void TForm1::Edit1Change() {

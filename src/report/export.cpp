@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "report/jsonwriter.h"
+#include "table/employeetable.h"
 
 namespace dosber {
 namespace {
@@ -123,14 +124,14 @@ void writecsv(std::ostream& out, const memtable& table) {
 
 void writegridtext(std::ostream& out, const memtable& t) {
   if (!t.active()) return;
-  int fields[] = {t.fieldindex("nev"),    t.fieldindex("szulido"), t.fieldindex("jogvnev1"),
-                  t.fieldindex("jogvnev2"), t.fieldindex("bdatum"),  t.fieldindex("kdatum")};
+  std::vector<int> fields;
+  for (const gridcolumn& c : gridcolumns) fields.push_back(t.fieldindex(c.field));
   textout o(out);
   std::string& s = o.text();
   for (size_t i = 0, n = t.visiblecount(); i < n; ++i) {
     t.prefetch(i);
     size_t row = t.rowat(i);
-    for (int k = 0; k < 6; ++k) {
+    for (size_t k = 0; k < fields.size(); ++k) {
       if (k) s.push_back('\t');
       s.append(t.textview(row, fields[k]));
     }

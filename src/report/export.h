@@ -18,7 +18,7 @@ void writejson(std::ostream& out, const memtable& table);
 // trimmed of blanks and control characters and an empty date is an empty
 // cell, so that spreadsheets read numbers and dates as such.
 void writecsv(std::ostream& out, const memtable& table);
-// The grid's six columns, tab-separated, a line a row.
+// The grid's columns (gridcolumns), tab-separated, a line a row.
 void writegridtext(std::ostream& out, const memtable& employees);
 
 // {"absences": [...], "items": [...]}: the card tables as JSON.

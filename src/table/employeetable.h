@@ -3,6 +3,7 @@
 // archive year, 44 fields in a fixed order, ordered by "nev;azon;bdatum"
 // in Hungarian alphabetical order.
 #include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,28 @@ inline constexpr std::array<employeefield, 44> employeefields{{
     {"eho10", fieldtype::floating, 0},   {"eho11", fieldtype::floating, 0},
     {"eho12", fieldtype::floating, 0},   {"archiv", fieldtype::text, 1},
 }};
+
+// How a column of the grid gives way where the grid is too narrow for all:
+// never (dates), down to its title (labels), or first of all (the name).
+enum class gridshrink { never, totitle, first };
+
+// The grid's columns, in order: title and the employee table field shown.
+// The window's grid and the command line's plain list of employees show
+// these; a column added here is in both.
+struct gridcolumn {
+  const char* title;
+  const char* field;
+  gridshrink shrink;
+};
+inline constexpr gridcolumn gridcolumns[] = {
+    {"Név", "nev", gridshrink::first},
+    {"Születési idő", "szulido", gridshrink::never},
+    {"Állománycsoport", "jogvnev1", gridshrink::totitle},
+    {"Fogl.tipus", "jogvnev2", gridshrink::totitle},
+    {"Belépett", "bdatum", gridshrink::never},
+    {"Kilépett", "kdatum", gridshrink::never},
+};
+inline constexpr int gridcolumncount = static_cast<int>(std::size(gridcolumns));
 
 // A table for employees: text sizes in UTF-8 bytes, Hungarian collation.
 inline memtable makeemployeetable() { return memtable(textunit::bytes, collation::hungarian); }

@@ -22,6 +22,7 @@
 #include "fixtures.h"
 #include "report/pdflist.h"
 #include "report/personcards.h"
+#include "table/employeetable.h"
 #include "register/documentregister.h"
 #include "register/sha256.h"
 
@@ -239,6 +240,10 @@ class windowtests : public QObject {
     w.ComboBox2->setCurrentIndex(1);
     QVERIFY(r.errors.isEmpty());
     QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QStringList titles;
+    for (int c = 0; c < w.DBGrid1->model()->columnCount(); ++c)
+      titles << w.DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Név", "Születési idő", "Állománycsoport", "Fogl.tipus", "Belépett", "Kilépett"}));
     QCOMPARE(w.DBGrid1->model()->data(w.DBGrid1->model()->index(0, 0)).toString(), QString("Kovács Anna"));
     QCOMPARE(w.detailtext("anyanev"), QString("Nagy Mária"));
     QCOMPARE(w.detailtext("ridon"), QString("8"));
@@ -922,10 +927,10 @@ class windowtests : public QObject {
         w.ComboBox2->setCurrentIndex(w.ComboBox2->findText(company));
         QVERIFY(w.DBGrid1->model()->rowCount() > 0);
         std::vector<int> fitted = w.fittedwidths();  // before the columns share the grid
-        QCOMPARE(fitted.size(), size_t(6));
+        QCOMPARE(fitted.size(), std::size(gridcolumns));
         w.DBGrid1->horizontalHeader()->setResizeContentsPrecision(-1);  // every row
         w.DBGrid1->resizeColumnsToContents();
-        for (int c = 0; c < 6; ++c) QCOMPARE(fitted[c], w.DBGrid1->columnWidth(c));
+        for (int c = 0; c < gridcolumncount; ++c) QCOMPARE(fitted[c], w.DBGrid1->columnWidth(c));
       }
     };
     check(DOSBER_SAMPLE, "ber99", {"kalibra", "Epito", "arpad"});
@@ -1010,7 +1015,7 @@ class windowtests : public QObject {
       QTableView* grid = w.DBGrid1;
       auto columns = [&] {
         int sum = 0;
-        for (int c = 0; c < 6; ++c) sum += grid->columnWidth(c);
+        for (int c = 0; c < gridcolumncount; ++c) sum += grid->columnWidth(c);
         return sum;
       };
       // Before any load the titles fit too.
@@ -1028,7 +1033,7 @@ class windowtests : public QObject {
       // Titles and dates whole.
       QHeaderView* header = grid->horizontalHeader();
       int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-      for (int c = 0; c < 6; ++c) {
+      for (int c = 0; c < gridcolumncount; ++c) {
         QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
         QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 2 * margin <= grid->columnWidth(c), qPrintable(title));
       }
@@ -1051,7 +1056,7 @@ class windowtests : public QObject {
       // A wider window: nothing is shortened, and the name takes the room left.
       w.resize(w.width() + fitted[0], w.height());
       QTRY_VERIFY(grid->columnWidth(0) > fitted[0]);
-      for (int c = 1; c < 6; ++c) QCOMPARE(grid->columnWidth(c), fitted[c]);
+      for (int c = 1; c < gridcolumncount; ++c) QCOMPARE(grid->columnWidth(c), fitted[c]);
       QCOMPARE(columns(), grid->viewport()->width());
       QVERIFY(!elidedcells::shortened(grid, name));
     }
