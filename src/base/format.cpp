@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/platform.h"
 #include "base/text.h"
 
 namespace dosber {
@@ -163,8 +164,7 @@ std::optional<std::string> readdate(std::string_view text) {
 
 std::string today() {
   std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  std::tm tm = localtimeof(t);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   return buf;

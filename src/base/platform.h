@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -109,6 +110,24 @@ int makefolder(const std::string& path);
 // Whether the program may create files in the folder: 0, or the errno value.
 int writableerror(const std::string& folder);
 
+// --- threads ----------------------------------------------------------------------------
+
+// A pointer of each thread (null until set there), handed to destroy when
+// its thread ends. Lives as long as the process. (Not C++'s thread_local:
+// MinGW frees a thread's thread_local storage before running the
+// destructors of its objects.)
+class perthread {
+ public:
+  explicit perthread(void (*destroy)(void*));
+  perthread(const perthread&) = delete;
+  perthread& operator=(const perthread&) = delete;
+  void* get() const;
+  void set(void* value);
+
+ private:
+  uintptr_t key_;
+};
+
 // --- the process and its user ---------------------------------------------------------------
 
 enum class stdstream { out, err };
@@ -122,6 +141,9 @@ void preparestdio();
 // The command line's arguments as UTF-8 (on Windows from the wide command
 // line, whatever the code page).
 std::vector<std::string> arguments(int argc, char** argv);
+
+// The local calendar time of a moment.
+std::tm localtimeof(std::time_t t);
 
 // The name of the user running the program, and of the machine; empty when
 // the system does not tell.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 
 #include "base/memory.h"
 #include "base/paths.h"
@@ -239,6 +240,18 @@ int writableerror(const std::string& folder) {
   return 0;
 }
 
+// --- threads ----------------------------------------------------------------------------
+
+// Fiber-local storage: its callback runs when a thread ends, as a thread's
+// destructor should.
+perthread::perthread(void (*destroy)(void*)) : key_(FlsAlloc(reinterpret_cast<PFLS_CALLBACK_FUNCTION>(destroy))) {
+  if (key_ == FLS_OUT_OF_INDEXES) throw std::system_error(ENOMEM, std::generic_category());
+}
+
+void* perthread::get() const { return FlsGetValue(static_cast<DWORD>(key_)); }
+
+void perthread::set(void* value) { FlsSetValue(static_cast<DWORD>(key_), value); }
+
 // --- the process and its user ---------------------------------------------------------------
 
 bool isterminal(stdstream s) {
@@ -266,6 +279,12 @@ std::vector<std::string> arguments(int argc, char** argv) {
   for (int i = 0; i < n; ++i) args.push_back(narrow(wide[i]));
   LocalFree(wide);
   return args;
+}
+
+std::tm localtimeof(std::time_t t) {
+  std::tm tm{};
+  localtime_s(&tm, &t);
+  return tm;
 }
 
 std::string username() {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/errors.h"
+#include "base/platform.h"
 #include "report/fontcache.h"
 #include "report/pagemodel.h"
 
@@ -54,8 +55,7 @@ std::string renderpdf(const std::vector<pdfpage>& pages, const documentinfo& inf
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.application.c_str());
   char date[32];
   std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
+  std::tm tm = localtimeof(now);
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
   cairo_t* cr = cairo_create(surface);
