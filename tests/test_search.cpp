@@ -57,7 +57,7 @@ TEST(search, personInSeveralYearsAndCompanies) {
                                                 "2001 Gamma Kiss Anna 1999.01.01 archived",
                                                 "2001 Gamma Kiss Anna 2001.03.01", "2001 Gamma Kiss Anna 2001.01.01"}));
   ASSERT_EQ(r.skipped.size(), 1u);
-  EXPECT_EQ(r.skipped[0].folder, "ber03/Delta");
+  EXPECT_EQ(r.skipped[0].folder, joinpath("ber03", "Delta"));
   EXPECT_EQ(r.skipped[0].message, "Read past end of file");
   const auto& first = r.employments[0];
   EXPECT_EQ(first.companyname, "Kalibra Bt.");

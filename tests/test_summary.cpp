@@ -209,12 +209,12 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
   // The command line lists them after the table, and in the JSON.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\nber03/kartonhiba: Hibás szám az archívumban: "),
+  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + joinpath("ber03", "kartonhiba") + ": Hibás szám az archívumban: "),
             std::string::npos)
       << r.out;
   auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
   ASSERT_EQ(json["skipped"].size(), 2u);
-  EXPECT_EQ(json["skipped"][1]["folder"], "ber99/rossz");
+  EXPECT_EQ(json["skipped"][1]["folder"], joinpath("ber99", "rossz"));
 
   // The document ends with them (the page number is written last).
   std::unique_ptr<tpdflist> d = layoutsummary(s);
@@ -223,8 +223,8 @@ TEST(summary, unreadableCompaniesAreSkippedAndTheWalkGoesOn) {
     if (auto t = std::get_if<textrun>(&op)) last.push_back(t->text);
   ASSERT_GE(last.size(), 4u);
   EXPECT_EQ(last[last.size() - 4], "Kihagyott könyvtárak:");
-  EXPECT_EQ(last[last.size() - 3].rfind("ber03/kartonhiba: Hibás szám az archívumban: ", 0), 0u);
-  EXPECT_EQ(last[last.size() - 2], "ber99/rossz: Read past end of file");
+  EXPECT_EQ(last[last.size() - 3].rfind(joinpath("ber03", "kartonhiba") + ": Hibás szám az archívumban: ", 0), 0u);
+  EXPECT_EQ(last[last.size() - 2], joinpath("ber99", "rossz") + ": Read past end of file");
 }
 
 TEST(summary, progressRunsToTheEndAndCancelStops) {
@@ -270,6 +270,7 @@ TEST(summary, employedWithoutWageRecords) {
 }
 
 TEST(summary, commandLineForms) {
+  DOSBER_NEEDS_PDFTOOLS();
   archive a;
   a.company(98, "alfa", {person("19980101"), person("19980701", '2')},
             months(98, "19980101", 1, 6, {{1, 20}, {13, 123456}}) +
@@ -324,6 +325,7 @@ TEST(summary, commandLineForms) {
 }
 
 TEST(summary, everyValueIsTheCardsTotalOfThatRow) {
+  DOSBER_NEEDS_PDFTOOLS();
   // A sample person with two employments in every year of one company.
   std::string id = "16101052202";
   std::string command = std::string("summary ") + DOSBER_SAMPLE + " --azon " + id + " --json";

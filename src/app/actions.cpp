@@ -21,6 +21,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/settings.h"
 #include "report/export.h"
 #include "report/pdflist.h"
@@ -52,7 +53,12 @@ void TForm1::buildmenus() {
   file->addSeparator();
   file->addAction("Karton mentése…", QKeySequence::Save, this, [this] { savecardas(); });
   file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
+#ifdef DOSBER_PREVIEW
   PreviewAction = file->addAction("Beépített előnézet");
+#else
+  // A build without Qt PDF has no preview to choose; the setting is kept as it was.
+  PreviewAction = new QAction("Beépített előnézet", this);
+#endif
   PreviewAction->setCheckable(true);
   PreviewAction->setToolTip("Minden PDF a program saját előnézetében nyílik meg");
   file->addSeparator();
@@ -141,7 +147,12 @@ void TForm1::writeoutput(tpdflist& document, const std::string& path, const std:
   if (desk_.offer(this, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
 }
 
-previewwindow* TForm1::showpreview(const std::string& path, const std::string& proposedname) {
+previewwindow* TForm1::showpreview([[maybe_unused]] const std::string& path,
+                                   [[maybe_unused]] const std::string& proposedname) {
+#ifndef DOSBER_PREVIEW
+  // No preview in this build: the file opens in a PDF application or the user is told.
+  return nullptr;
+#else
   auto* preview = findChild<previewwindow*>();
   if (!preview) {
     previewwindow::owneractions actions;
@@ -159,6 +170,7 @@ previewwindow* TForm1::showpreview(const std::string& path, const std::string& p
   preview->raise();
   preview->activateWindow();
   return preview;
+#endif
 }
 
 void TForm1::noteoutput(const std::string& path) {
@@ -180,7 +192,7 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname) 
   std::string path = choosesavepath(proposedname, "Mentés", "PDF (*.pdf)");
   if (path.empty() || path == from) return;
   guarded([&] {
-    std::ifstream in(from, std::ios::binary);
+    std::ifstream in(fspath(from), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
     if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "base/paths.h"
+#include "base/platform.h"
 
 namespace dosber {
 namespace {
@@ -62,7 +63,8 @@ bool haspdfapplication() {
 
 bool systemdesktop::openpdf(const QString& file, bool defaultviewer) {
   if (!defaultviewer) {
-    QString viewer = QString::fromStdString(joinpath(joinpath(programfolder(), "pdfreader"), "pdfxcview"));
+    QString viewer =
+        QString::fromStdString(joinpath(joinpath(programfolder(), "pdfreader"), executablename("pdfxcview")));
     if (QFileInfo(viewer).isExecutable() && QProcess::startDetached(viewer, {file})) return true;
   }
   return haspdfapplication() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));

@@ -18,7 +18,13 @@
 #include <vector>
 
 #include "app/employeemodel.h"
+#ifdef DOSBER_PREVIEW
 #include "app/preview.h"
+#else
+namespace dosber {
+class previewwindow;
+}
+#endif
 #include "app/desktop.h"
 #include "app/searchdialog.h"
 #include "archive/archivestate.h"

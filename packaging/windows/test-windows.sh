@@ -1,0 +1,179 @@
+#!/bin/bash
+# make test-windows: the Windows build under Wine, in a fresh Wine prefix of
+# the Windows build tree.
+#  1. every core test (dosber-tests.exe);
+#  2. dosber-cli.exe on the sample archive against this machine's dosber-cli
+#     on the same archive: JSON and lists byte for byte, wage cards by their
+#     text (pdftotext) and page count, exit statuses;
+#  3. the window under Xvfb: it starts, a company loads, "Karton" writes the
+#     card; screenshots in <windows build>/screenshots.
+# Arguments: the native build folder, the Windows build folder.
+set -euo pipefail
+native=$(cd "$1" && pwd)
+win=$(cd "$2" && pwd)
+out=$win/test-windows
+rm -rf "$out"
+mkdir -p "$out" "$win/screenshots"
+
+export WINEPREFIX=$win/wineprefix WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer, no menu entries or file associations on the desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A path of this machine as Windows programs under Wine see it (drive Z: is /).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+echo "== Wine prefix"
+rm -rf "$WINEPREFIX"
+wineboot -i > "$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log"; exit 1; }
+wineserver -p  # one server for every run below
+trap 'wineserver -k 2> /dev/null || true' EXIT
+echo "$(wine --version) in $WINEPREFIX"
+
+# --- 1. the core tests -----------------------------------------------------------------
+echo "== Core tests (dosber-tests.exe)"
+t0=$(date +%s)
+if wine "$win/bin/dosber-tests.exe" > "$out/core.log" 2>&1; then status=0; else status=$?; fi
+grep -E '^\[  (PASSED|FAILED|SKIPPED) \]|^\[==========\] [0-9]+ tests' "$out/core.log" | sed 's/^/  /'
+grep -E '^\[  FAILED  \] ' "$out/core.log" | sed 's/^/  /' || true
+echo "  ($(( $(date +%s) - t0 )) s; log: $out/core.log)"
+[ "$status" = 0 ] || fail "core tests (exit status $status)"
+
+# --- 2. the command line, against this machine's build -------------------------------------
+echo "== dosber-cli.exe against $native/bin/dosber-cli on the sample archive"
+sample=$native/sample
+[ -d "$sample/ber99" ] || { echo "no sample archive in $sample (make build)"; exit 1; }
+linuxcli=$native/bin/dosber-cli
+wincli=$win/bin/dosber-cli.exe
+root=$out/root
+mkdir -p "$root"
+azon=16101052202
+compared=0
+
+# run NAME: both programs with the same arguments (paths given as {} are the
+# sample's, each in its own system's form); stdout, stderr and status kept.
+run() {
+  local name=$1; shift
+  local largs=() wargs=() a
+  for a in "$@"; do
+    case "$a" in
+      SAMPLE*) largs+=("$sample${a#SAMPLE}"); wargs+=("$(winpath "$sample${a#SAMPLE}")");;
+      OUT*) largs+=("$out/linux-${a#OUT}"); wargs+=("$(winpath "$out/windows-${a#OUT}")");;
+      *) largs+=("$a"); wargs+=("$a");;
+    esac
+  done
+  DOSBER_ROOT=$root DOSBER_NO_VIEWER=1 "$linuxcli" "${largs[@]}" > "$out/linux-$name.out" \
+    2> "$out/linux-$name.err" && echo 0 > "$out/linux-$name.status" || echo $? > "$out/linux-$name.status"
+  DOSBER_NO_VIEWER=1 wine "$wincli" "${wargs[@]}" > "$out/windows-$name.out" \
+    2> "$out/windows-$name.err" && echo 0 > "$out/windows-$name.status" || echo $? > "$out/windows-$name.status"
+  compared=$((compared + 1))
+  if ! cmp -s "$out/linux-$name.status" "$out/windows-$name.status"; then
+    fail "$name: exit status $(cat "$out/linux-$name.status") here, $(cat "$out/windows-$name.status") on Windows"
+  fi
+}
+
+# same NAME: standard output identical byte for byte.
+same() {
+  local name=$1
+  if cmp -s "$out/linux-$name.out" "$out/windows-$name.out"; then
+    printf '  %-40s identical (%s bytes)\n' "$name" "$(stat -c %s "$out/linux-$name.out")"
+  else
+    fail "$name: standard output differs"
+    diff <(od -c "$out/linux-$name.out") <(od -c "$out/windows-$name.out") | head -n 10
+  fi
+}
+
+# samepdf NAME FILE: the PDFs of both give the same text and page count.
+samepdf() {
+  local name=$1 file=$2 l w
+  l=$out/linux-$file w=$out/windows-$file
+  if [ ! -s "$w" ]; then fail "$name: no PDF written on Windows"; return; fi
+  pdftotext -layout "$l" "$l.txt"
+  pdftotext -layout "$w" "$w.txt"
+  local lp wp
+  lp=$(pdfinfo "$l" | awk '/^Pages:/ {print $2}')
+  wp=$(pdfinfo "$w" | awk '/^Pages:/ {print $2}')
+  if cmp -s "$l.txt" "$w.txt" && [ "$lp" = "$wp" ]; then
+    printf '  %-40s same text (%s lines, %s pages)\n' "$name" "$(wc -l < "$l.txt")" "$lp"
+  else
+    fail "$name: the PDFs differ ($lp and $wp pages)"
+    diff "$l.txt" "$w.txt" | head -n 10
+  fi
+}
+
+run years years SAMPLE && same years
+run companies companies SAMPLE/ber98 && same companies
+for year in $(cat "$out/linux-years.out"); do
+  for company in $(DOSBER_ROOT=$root "$linuxcli" companies "$sample/$year"); do
+    run "employees-$year-$company" employees "SAMPLE/$year/$company" --json && same "employees-$year-$company"
+  done
+  if [ -d "$sample/$year/kalibra" ]; then
+    run "card-data-$year" card-data "SAMPLE/$year/kalibra" --azon $azon --json && same "card-data-$year"
+    run "card-$year" card "SAMPLE/$year/kalibra" --azon $azon --output "OUTcard-$year.pdf" && same "card-$year"
+    samepdf "card-$year.pdf" "card-$year.pdf"
+  fi
+done
+run find find SAMPLE --name "farkas erzsébet" --json && same find
+run find-born find SAMPLE --name "KOVACS" --born 1961.1.5 --json && same find-born
+run summary summary SAMPLE --azon $azon --json && same summary
+# The failures say the same too.
+run missing employees SAMPLE/ber98/nincsilyen --json && same missing
+echo "  $compared commands compared"
+
+# --- 3. the window ----------------------------------------------------------------------------
+echo "== The window (dosber.exe) under Xvfb"
+shots=$win/screenshots
+rm -f "$shots"/*.png
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2> /dev/null || true; wineserver -k 2> /dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.2; done
+card="$WINEPREFIX/drive_c/Kalibra Bt/temp/doskarton/doskarton.pdf"
+rm -f "$card"
+# The system's PDF application is not started (Wine has none); the window
+# then says that the card was written but no viewer started.
+wine "$win/bin/dosber.exe" "$(winpath "$sample")" > "$out/window.log" 2>&1 &
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --name "közti bérek lekérdezése" 2> /dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.5
+done
+shoot() { sleep "${2:-1}"; import -window root "$shots/$1.png"; echo "  screenshot $shots/$1.png"; }
+if [ -z "$window" ]; then
+  fail "the window did not open"
+  cat "$out/window.log"
+else
+  echo "  the window is open: $(xdotool getwindowname "$window")"
+  xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowfocus --sync "$window"
+  shoot 1-started 2
+  # ber98 in the year list (ber00 … ber05, ber92 … ber98 after the prompt),
+  # then kalibra, the third company of that year.
+  xdotool key --delay 150 $(printf 'Down %.0s' $(seq 13))
+  shoot 2-year 1
+  xdotool key --delay 300 Tab Down Down Down
+  shoot 3-company 3
+  xdotool key --delay 200 alt+k
+  for _ in $(seq 60); do [ -s "$card" ] && break; sleep 0.5; done
+  shoot 4-card 2
+  if [ -s "$card" ]; then
+    cp "$card" "$out/window-card.pdf"
+    echo "  Karton wrote $(pdfinfo "$card" | awk '/^Pages:/ {print $2}') page(s): $(pdftotext "$card" - | head -n 3 | tr '\n' '|')"
+  else
+    fail "Karton wrote no card to c:\\Kalibra Bt\\temp\\doskarton\\doskarton.pdf"
+  fi
+  xdotool key --delay 200 Return
+  xdotool windowclose "$window" 2> /dev/null || xdotool key --window "$window" alt+F4
+  sleep 2
+fi
+
+echo
+if [ "$failures" = 0 ]; then
+  echo "test-windows: all passed"
+else
+  echo "test-windows: $failures failed"
+  exit 1
+fi
