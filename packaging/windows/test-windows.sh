@@ -27,17 +27,19 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 echo "== Wine prefix"
 rm -rf "$WINEPREFIX"
-wineboot -i > "$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log"; exit 1; }
-wineserver -p  # one server for every run below
+mkdir -p "$WINEPREFIX"
+wineserver -p  # one server for every run below, until the end
 trap 'wineserver -k 2> /dev/null || true' EXIT
+wineboot -i > "$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log"; exit 1; }
 echo "$(wine --version) in $WINEPREFIX"
 
 # --- 1. the core tests -----------------------------------------------------------------
 echo "== Core tests (dosber-tests.exe)"
 t0=$(date +%s)
 if wine "$win/bin/dosber-tests.exe" > "$out/core.log" 2>&1; then status=0; else status=$?; fi
-grep -E '^\[  (PASSED|FAILED|SKIPPED) \]|^\[==========\] [0-9]+ tests' "$out/core.log" | sed 's/^/  /'
-grep -E '^\[  FAILED  \] ' "$out/core.log" | sed 's/^/  /' || true
+# The summary: counts, then the tests skipped or failed.
+tr -d '\r' < "$out/core.log" | grep -E '^\[==========\] [0-9]+ tests|^\[  (PASSED|FAILED|SKIPPED) +\]' |
+  grep -v ' ms)$' | sed 's/^/  /' || true
 echo "  ($(( $(date +%s) - t0 )) s; log: $out/core.log)"
 [ "$status" = 0 ] || fail "core tests (exit status $status)"
 
@@ -81,7 +83,19 @@ same() {
     printf '  %-40s identical (%s bytes)\n' "$name" "$(stat -c %s "$out/linux-$name.out")"
   else
     fail "$name: standard output differs"
-    diff <(od -c "$out/linux-$name.out") <(od -c "$out/windows-$name.out") | head -n 10
+    diff <(od -c "$out/linux-$name.out") <(od -c "$out/windows-$name.out") | head -n 10 || true
+  fi
+}
+
+# sameoutput NAME FILE: standard output names the file written, each in its
+# own system's form.
+sameoutput() {
+  local name=$1 file=$2
+  if [ "$(cat "$out/linux-$name.out")" = "$out/linux-$file" ] &&
+     [ "$(cat "$out/windows-$name.out")" = "$(winpath "$out/windows-$file")" ]; then
+    printf '  %-40s names its file\n' "$name"
+  else
+    fail "$name: standard output does not name the file: $(cat "$out/windows-$name.out")"
   fi
 }
 
@@ -95,31 +109,47 @@ samepdf() {
   local lp wp
   lp=$(pdfinfo "$l" | awk '/^Pages:/ {print $2}')
   wp=$(pdfinfo "$w" | awk '/^Pages:/ {print $2}')
-  if cmp -s "$l.txt" "$w.txt" && [ "$lp" = "$wp" ]; then
-    printf '  %-40s same text (%s lines, %s pages)\n' "$name" "$(wc -l < "$l.txt")" "$lp"
+  if ! qpdf --check "$w" > "$w.qpdf" 2>&1; then
+    fail "$name: qpdf finds the Windows PDF unsound"
+    tail -n 5 "$w.qpdf"
+  elif cmp -s "$l.txt" "$w.txt" && [ "$lp" = "$wp" ]; then
+    printf '  %-40s same text (%s lines, %s pages), sound\n' "$name" "$(wc -l < "$l.txt")" "$lp"
   else
     fail "$name: the PDFs differ ($lp and $wp pages)"
-    diff "$l.txt" "$w.txt" | head -n 10
+    diff "$l.txt" "$w.txt" | head -n 10 || true
   fi
 }
 
-run years years SAMPLE && same years
-run companies companies SAMPLE/ber98 && same companies
+run years years SAMPLE
+same years
+run companies companies SAMPLE/ber98
+same companies
 for year in $(cat "$out/linux-years.out"); do
   for company in $(DOSBER_ROOT=$root "$linuxcli" companies "$sample/$year"); do
-    run "employees-$year-$company" employees "SAMPLE/$year/$company" --json && same "employees-$year-$company"
+    run "employees-$year-$company" employees "SAMPLE/$year/$company" --json
+    same "employees-$year-$company"
   done
   if [ -d "$sample/$year/kalibra" ]; then
-    run "card-data-$year" card-data "SAMPLE/$year/kalibra" --azon $azon --json && same "card-data-$year"
-    run "card-$year" card "SAMPLE/$year/kalibra" --azon $azon --output "OUTcard-$year.pdf" && same "card-$year"
+    run "card-data-$year" card-data "SAMPLE/$year/kalibra" --azon $azon --json
+    same "card-data-$year"
+    run "card-$year" card "SAMPLE/$year/kalibra" --azon $azon --output "OUTcard-$year.pdf"
+    sameoutput "card-$year" "card-$year.pdf"
     samepdf "card-$year.pdf" "card-$year.pdf"
   fi
 done
-run find find SAMPLE --name "farkas erzsébet" --json && same find
-run find-born find SAMPLE --name "KOVACS" --born 1961.1.5 --json && same find-born
-run summary summary SAMPLE --azon $azon --json && same summary
+run find find SAMPLE --name "farkas erzsébet" --json
+same find
+run find-born find SAMPLE --name "KOVACS" --born 1961.1.5 --json
+same find-born
+run summary summary SAMPLE --azon $azon --json
+same summary
+run summary-pdf summary SAMPLE --azon $azon --output OUTsummary.pdf
+samepdf summary.pdf summary.pdf
+run person-cards person-cards SAMPLE --azon $azon --output OUTperson.pdf
+samepdf person-cards.pdf person.pdf
 # The failures say the same too.
-run missing employees SAMPLE/ber98/nincsilyen --json && same missing
+run missing employees SAMPLE/ber98/nincsilyen --json
+same missing
 echo "  $compared commands compared"
 
 # --- 3. the window ----------------------------------------------------------------------------
