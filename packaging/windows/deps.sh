@@ -384,16 +384,33 @@ build_qt() {
     "$dir/LICENSES/GPL-2.0-only.txt" "$dir/debian/copyright"
 }
 
-# The PostgreSQL client library: wanted, not required.
+# The PostgreSQL client library: wanted, not required (the register's
+# connection to an office's shared database). Static, with the parts of the
+# source tree it is made of (libpgcommon, libpgport) beside it.
 build_libpq() {
   fetch postgresql-15
   local b=$bld/libpq; rm -rf "$b"; mkdir -p "$b"
   (cd "$b" && run libpq "$dir/configure" --host=$host --build=x86_64-pc-linux-gnu \
      --prefix="$prefix" --without-readline --without-zlib --without-icu --without-openssl \
-     --without-ldap --without-gssapi --disable-nls) || return 1
-  run libpq make -C "$b/src/interfaces/libpq" -j"$jobs" libpq.a || return 1
-  run libpq make -C "$b/src/include" install || return 1
-  run libpq make -C "$b/src/interfaces/libpq" install-lib-static install-data || return 1
+     --without-ldap --without-gssapi --without-lz4 --without-zstd --disable-nls)
+  run libpq make -C "$b/src/common" -j"$jobs"
+  run libpq make -C "$b/src/port" -j"$jobs"
+  run libpq make -C "$b/src/interfaces/libpq" -j"$jobs" libpq.a
+  run libpq make -C "$b/src/include" install
+  # Copied, not installed: Debian's tree puts these below /usr/lib/postgresql
+  # whatever the prefix.
+  cp "$b/src/common/libpgcommon.a" "$b/src/port/libpgport.a" "$prefix/lib/"
+  # On Windows the tree's libpq.a is the DLL's import library: the static
+  # library is made from the objects (without the DLL's version resource).
+  local objects
+  objects=$(cd "$b/src/interfaces/libpq" && ls ./*.o | grep -v win32ver.o)
+  rm -f "$prefix/lib/libpq.a"
+  (cd "$b/src/interfaces/libpq" && run libpq $AR rcs "$prefix/lib/libpq.a" $objects)
+  # Its pkg-config file (which names libpgcommon, libpgport and the Windows
+  # libraries it needs), and its two headers.
+  run libpq make -C "$b/src/interfaces/libpq" install-lib-pc
+  cp "$dir/src/interfaces/libpq/libpq-fe.h" "$dir/src/interfaces/libpq/libpq-events.h" "$prefix/include/"
+  licence libpq "$dir/COPYRIGHT"
 }
 
 step() {

@@ -18,7 +18,7 @@ mkdir -p "$out" "$win/screenshots"
 export WINEPREFIX=$win/wineprefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer, no menu entries or file associations on the desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -26,10 +26,18 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 echo "== Wine prefix"
+# The display of the window comes first: Wine's desktop process, started
+# with the prefix, draws on the display it finds then.
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2> /dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.2; done
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 wineserver -p  # one server for every run below, until the end
-trap 'wineserver -k 2> /dev/null || true' EXIT
+trap 'wineserver -k 2> /dev/null || true; kill $xvfb 2> /dev/null || true' EXIT
 wineboot -i > "$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log"; exit 1; }
 echo "$(wine --version) in $WINEPREFIX"
 
@@ -50,7 +58,8 @@ sample=$native/sample
 linuxcli=$native/bin/dosber-cli
 wincli=$win/bin/dosber-cli.exe
 root=$out/root
-mkdir -p "$root"
+cli=$out/cli
+mkdir -p "$root" "$cli"
 azon=16101052202
 compared=0
 
@@ -62,28 +71,28 @@ run() {
   for a in "$@"; do
     case "$a" in
       SAMPLE*) largs+=("$sample${a#SAMPLE}"); wargs+=("$(winpath "$sample${a#SAMPLE}")");;
-      OUT*) largs+=("$out/linux-${a#OUT}"); wargs+=("$(winpath "$out/windows-${a#OUT}")");;
+      OUT*) largs+=("$cli/linux-${a#OUT}"); wargs+=("$(winpath "$cli/windows-${a#OUT}")");;
       *) largs+=("$a"); wargs+=("$a");;
     esac
   done
-  DOSBER_ROOT=$root DOSBER_NO_VIEWER=1 "$linuxcli" "${largs[@]}" > "$out/linux-$name.out" \
-    2> "$out/linux-$name.err" && echo 0 > "$out/linux-$name.status" || echo $? > "$out/linux-$name.status"
-  DOSBER_NO_VIEWER=1 wine "$wincli" "${wargs[@]}" > "$out/windows-$name.out" \
-    2> "$out/windows-$name.err" && echo 0 > "$out/windows-$name.status" || echo $? > "$out/windows-$name.status"
+  DOSBER_ROOT=$root DOSBER_NO_VIEWER=1 "$linuxcli" "${largs[@]}" > "$cli/linux-$name.out" \
+    2> "$cli/linux-$name.err" && echo 0 > "$cli/linux-$name.status" || echo $? > "$cli/linux-$name.status"
+  DOSBER_NO_VIEWER=1 wine "$wincli" "${wargs[@]}" > "$cli/windows-$name.out" \
+    2> "$cli/windows-$name.err" && echo 0 > "$cli/windows-$name.status" || echo $? > "$cli/windows-$name.status"
   compared=$((compared + 1))
-  if ! cmp -s "$out/linux-$name.status" "$out/windows-$name.status"; then
-    fail "$name: exit status $(cat "$out/linux-$name.status") here, $(cat "$out/windows-$name.status") on Windows"
+  if ! cmp -s "$cli/linux-$name.status" "$cli/windows-$name.status"; then
+    fail "$name: exit status $(cat "$cli/linux-$name.status") here, $(cat "$cli/windows-$name.status") on Windows"
   fi
 }
 
 # same NAME: standard output identical byte for byte.
 same() {
   local name=$1
-  if cmp -s "$out/linux-$name.out" "$out/windows-$name.out"; then
-    printf '  %-40s identical (%s bytes)\n' "$name" "$(stat -c %s "$out/linux-$name.out")"
+  if cmp -s "$cli/linux-$name.out" "$cli/windows-$name.out"; then
+    printf '  %-40s identical (%s bytes)\n' "$name" "$(stat -c %s "$cli/linux-$name.out")"
   else
     fail "$name: standard output differs"
-    diff <(od -c "$out/linux-$name.out") <(od -c "$out/windows-$name.out") | head -n 10 || true
+    diff <(od -c "$cli/linux-$name.out") <(od -c "$cli/windows-$name.out") | head -n 10 || true
   fi
 }
 
@@ -91,18 +100,18 @@ same() {
 # own system's form.
 sameoutput() {
   local name=$1 file=$2
-  if [ "$(cat "$out/linux-$name.out")" = "$out/linux-$file" ] &&
-     [ "$(cat "$out/windows-$name.out")" = "$(winpath "$out/windows-$file")" ]; then
+  if [ "$(cat "$cli/linux-$name.out")" = "$cli/linux-$file" ] &&
+     [ "$(cat "$cli/windows-$name.out")" = "$(winpath "$cli/windows-$file")" ]; then
     printf '  %-40s names its file\n' "$name"
   else
-    fail "$name: standard output does not name the file: $(cat "$out/windows-$name.out")"
+    fail "$name: standard output does not name the file: $(cat "$cli/windows-$name.out")"
   fi
 }
 
 # samepdf NAME FILE: the PDFs of both give the same text and page count.
 samepdf() {
   local name=$1 file=$2 l w
-  l=$out/linux-$file w=$out/windows-$file
+  l=$cli/linux-$file w=$cli/windows-$file
   if [ ! -s "$w" ]; then fail "$name: no PDF written on Windows"; return; fi
   pdftotext -layout "$l" "$l.txt"
   pdftotext -layout "$w" "$w.txt"
@@ -124,7 +133,7 @@ run years years SAMPLE
 same years
 run companies companies SAMPLE/ber98
 same companies
-for year in $(cat "$out/linux-years.out"); do
+for year in $(cat "$cli/linux-years.out"); do
   for company in $(DOSBER_ROOT=$root "$linuxcli" companies "$sample/$year"); do
     run "employees-$year-$company" employees "SAMPLE/$year/$company" --json
     same "employees-$year-$company"
@@ -156,17 +165,12 @@ echo "  $compared commands compared"
 echo "== The window (dosber.exe) under Xvfb"
 shots=$win/screenshots
 rm -f "$shots"/*.png
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null || true; wineserver -k 2> /dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.2; done
 card="$WINEPREFIX/drive_c/Kalibra Bt/temp/doskarton/doskarton.pdf"
 rm -f "$card"
 # The system's PDF application is not started (Wine has none); the window
 # then says that the card was written but no viewer started.
 wine "$win/bin/dosber.exe" "$(winpath "$sample")" > "$out/window.log" 2>&1 &
+program=$!
 window=""
 for _ in $(seq 120); do
   window=$(xdotool search --name "közti bérek lekérdezése" 2> /dev/null | head -n 1) && [ -n "$window" ] && break
@@ -178,26 +182,66 @@ if [ -z "$window" ]; then
   cat "$out/window.log"
 else
   echo "  the window is open: $(xdotool getwindowname "$window")"
-  xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowfocus --sync "$window"
+  # There is no window manager: the controls take the focus by a click. The
+  # lists are editable: a year or company typed and Return chooses it.
+  click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
+  choose() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 80 "$3"; xdotool key Return; }
   shoot 1-started 2
-  # ber98 in the year list (ber00 … ber05, ber92 … ber98 after the prompt),
-  # then kalibra, the third company of that year.
-  xdotool key --delay 150 $(printf 'Down %.0s' $(seq 13))
+  choose 129 59 ber98
   shoot 2-year 1
-  xdotool key --delay 300 Tab Down Down Down
+  choose 349 59 kalibra
   shoot 3-company 3
-  xdotool key --delay 200 alt+k
+  # The grid has the focus with its first row: Ábrahám Ödön, entered 1995.04.01.
+  xdotool key alt+k
   for _ in $(seq 60); do [ -s "$card" ] && break; sleep 0.5; done
-  shoot 4-card 2
+  shoot 4-card 3
   if [ -s "$card" ]; then
     cp "$card" "$out/window-card.pdf"
-    echo "  Karton wrote $(pdfinfo "$card" | awk '/^Pages:/ {print $2}') page(s): $(pdftotext "$card" - | head -n 3 | tr '\n' '|')"
+    # The card of the same employment from this machine's command line.
+    DOSBER_ROOT=$root "$linuxcli" card "$sample/ber98/kalibra" --azon 27904161303 --output "$out/linux-window-card.pdf" > /dev/null
+    pdftotext -layout "$out/window-card.pdf" "$out/window-card.txt"
+    pdftotext -layout "$out/linux-window-card.pdf" "$out/linux-window-card.txt"
+    if cmp -s "$out/window-card.txt" "$out/linux-window-card.txt"; then
+      echo "  Karton wrote c:\\Kalibra Bt\\temp\\doskarton\\doskarton.pdf: $(pdfinfo "$card" | awk '/^Pages:/ {print $2}') pages," \
+        "the same text as this machine's card of 27904161303 (ber98/kalibra)"
+    else
+      fail "the window's card differs from this machine's"
+      diff "$out/linux-window-card.txt" "$out/window-card.txt" | head -n 10 || true
+    fi
   else
     fail "Karton wrote no card to c:\\Kalibra Bt\\temp\\doskarton\\doskarton.pdf"
   fi
-  xdotool key --delay 200 Return
-  xdotool windowclose "$window" 2> /dev/null || xdotool key --window "$window" alt+F4
-  sleep 2
+  # Without the default reader the card opens in pdfreader\pdfxcview.exe
+  # beside the program: a stand-in that notes what it was given.
+  viewer=$win/bin/pdfreader/pdfxcview.exe
+  mkdir -p "$win/bin/pdfreader"
+  printf '#include <stdio.h>\nint main(int c, char** v) { FILE* f = fopen("%s", "w"); fprintf(f, "%%s", c > 1 ? v[1] : ""); fclose(f); return 0; }\n' \
+    "$(winpath "$out/viewer.txt" | sed 's/\\/\\\\/g')" > "$out/viewer.c"
+  x86_64-w64-mingw32-gcc-posix -o "$viewer" "$out/viewer.c"
+  click 775 60  # "Az alapértelezett PDF-olvasó használata" off
+  xdotool key alt+k
+  for _ in $(seq 40); do [ -s "$out/viewer.txt" ] && break; sleep 0.5; done
+  shoot 5-viewer 1
+  if [ -s "$out/viewer.txt" ]; then
+    echo "  with the box unticked Karton started pdfreader\\pdfxcview.exe with $(cat "$out/viewer.txt")"
+  else
+    fail "pdfreader\\pdfxcview.exe was not started"
+  fi
+  rm -rf "$win/bin/pdfreader"
+  # Closed as a user closes it: the settings file is written then.
+  settings="$WINEPREFIX/drive_c/Kalibra Bt/Params/Veltor/veltor.par"
+  xdotool key alt+F4
+  for _ in $(seq 40); do [ -s "$settings" ] && break; sleep 0.5; done
+  for _ in $(seq 40); do kill -0 $program 2> /dev/null || break; sleep 0.5; done
+  if kill -0 $program 2> /dev/null; then fail "the window did not close on Alt+F4"; fi
+  # (The folder is kept lower-cased, as the program keeps paths.)
+  if grep -qixF "bér könyvtár=$(winpath "$sample")" <(tr -d '\r' < "$settings" 2> /dev/null) &&
+     grep -q "^felhasználói pdf=0" "$settings"; then
+    echo "  closed on Alt+F4: c:\\Kalibra Bt\\Params\\Veltor\\veltor.par keeps the data folder and the unticked box"
+  else
+    fail "the settings file was not written as expected"
+    cat "$settings" 2> /dev/null || true
+  fi
 fi
 
 echo
