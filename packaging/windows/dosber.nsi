@@ -3,10 +3,10 @@
 ; folder under Program Files, a start-menu entry and an uninstaller. The
 ; settings and the cards under "c:\Kalibra Bt" are the user's and stay.
 ; Defines: VERSION, STAGE (the installed tree), OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit programs (it runs under a 64-bit Wine too).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define NAME "DOS-bérek 1992-2005"
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\dosber"
@@ -36,14 +36,6 @@ VIAddVersionKey /LANG=1038 "LegalCopyright" "MIT licence"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Hungarian"
 
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "A program 64 bites Windowst igényel."
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
 Section "dosber"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
@@ -59,10 +51,6 @@ Section "dosber"
   WriteRegDWORD HKLM "${UNINSTKEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTKEY}" "NoRepair" 1
 SectionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all

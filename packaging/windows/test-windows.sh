@@ -6,7 +6,9 @@
 #     on the same archive: JSON and lists byte for byte, wage cards by their
 #     text (pdftotext) and page count, exit statuses;
 #  3. the window under Xvfb: it starts, a company loads, "Karton" writes the
-#     card; screenshots in <windows build>/screenshots.
+#     card; screenshots in <windows build>/screenshots;
+#  4. where make windows-package made it, the installer: install, the
+#     installed program, uninstall.
 # Arguments: the native build folder, the Windows build folder.
 set -euo pipefail
 native=$(cd "$1" && pwd)
@@ -241,6 +243,39 @@ else
   else
     fail "the settings file was not written as expected"
     cat "$settings" 2> /dev/null || true
+  fi
+fi
+
+# --- 4. the installer, where make windows-package made it ----------------------------------
+setup=$(ls "$win"/dosber-*-setup.exe 2> /dev/null | head -n 1 || true)
+if [ -n "$setup" ]; then
+  echo "== The installer ($(basename "$setup"))"
+  installed="$WINEPREFIX/drive_c/Program Files/dosber"
+  link="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DOS-bérek 1992-2005.lnk"
+  key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\dosber'
+  wine "$setup" /S
+  if [ -x "$installed/dosber.exe" ] && [ -e "$installed/fonts/dejavusanscondensed.ttf" ] && [ -e "$link" ] &&
+     wine reg query "$key" > /dev/null 2>&1; then
+    echo "  installed: $(cd "$installed" && ls | tr '\n' ' ')and the start-menu entry"
+  else
+    fail "the installer did not install the program, its fonts, the start-menu entry and its uninstall entry"
+  fi
+  # The installed command line with the installed fonts: this machine's card.
+  DOSBER_NO_VIEWER=1 wine 'C:\Program Files\dosber\dosber-cli.exe' card "$(winpath "$sample/ber99/kalibra")" \
+    --azon $azon --output "$(winpath "$out/installed-card.pdf")" > /dev/null
+  if [ -s "$out/installed-card.pdf" ] &&
+     cmp -s <(pdftotext -layout "$out/installed-card.pdf" -) "$cli/linux-card-ber99.pdf.txt"; then
+    echo "  the installed dosber-cli.exe writes the card of ber99 as this machine does"
+  else
+    fail "the installed dosber-cli.exe did not write the same card"
+  fi
+  wine "$installed/uninstall.exe" /S
+  for _ in $(seq 40); do [ -e "$installed" ] || break; sleep 0.5; done
+  if [ ! -e "$installed" ] && [ ! -e "$link" ] && ! wine reg query "$key" > /dev/null 2>&1 &&
+     [ -e "$WINEPREFIX/drive_c/Kalibra Bt/temp/doskarton/doskarton.pdf" ]; then
+    echo "  uninstalled: the folder, the start-menu entry and the uninstall entry gone, c:\\Kalibra Bt kept"
+  else
+    fail "the uninstaller left the program or removed the user's files"
   fi
 fi
 

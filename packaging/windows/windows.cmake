@@ -29,6 +29,8 @@ if(TARGET dosber)
   set_target_properties(dosber PROPERTIES WIN32_EXECUTABLE ON)
   # The toolkit's Hungarian texts in translations/ beside the program.
   qt_add_resources(dosber qtconf PREFIX /qt/etc BASE ${WINPKG} FILES ${WINPKG}/qt.conf)
+  # The about dialog names the licences/ folder of the libraries linked in.
+  target_compile_definitions(dosber-app PRIVATE DOSBER_LIBRARIES_BUILT_IN)
 endif()
 
 # The toolkit's Hungarian translation (Debian's qt6-translations-l10n),
