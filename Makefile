@@ -119,6 +119,7 @@ windows-deps:
 windows: windows-deps
 	@[ -f $(WINDOWS_BUILD)/CMakeCache.txt ] || cmake -S . -B $(WINDOWS_BUILD) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_DEPS)/toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DDOSBER_SAMPLE_DIR=$(CURDIR)/$(BUILD)/sample
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 

@@ -27,7 +27,7 @@ std::string q(const std::string& s) { return "'" + s + "'"; }
 
 // The root of settings and cards in a run with DOSBER_ROOT at the test's
 // folder: that folder, except on Windows, where the root is fixed.
-std::string rootunder(const tempfolder& t) {
+std::string rootunder([[maybe_unused]] const tempfolder& t) {
 #ifdef _WIN32
   return dosber::rootfolder();
 #else
