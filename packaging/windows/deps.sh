@@ -21,8 +21,9 @@ cache=${DOSBER_WINDOWS_CACHE:-$HOME/.cache/dosber-windows}
 host=x86_64-w64-mingw32
 jobs=${JOBS:-2}
 
-# The upstream versions built, the Debian source package of each, and the
-# revision of this recipe: a change to any of them is a new prefix.
+# The upstream versions built (written to VERSIONS in the prefix). The prefix
+# is named by Qt's and ICU's and by the revision of this recipe: raise it
+# when the build of any library changes, so that a new prefix is built.
 recipe=1
 versions="qtbase-6.4.2 icu-72.1 cairo-1.16.0 pixman-0.42.2 freetype-2.12.1 libpng-1.6.39 zlib-1.2.13
 sqlite-3.40.1 nettle-3.8.1 googletest-1.12.1 libpq-15"
@@ -142,7 +143,7 @@ fetch() {
       mv "$(find "$tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$dir"
       echo "$pkg $v (Debian source)" > "$dir/.dosber-source"
       note "source: $pkg $v"
-      rm -rf "$tmp"; return
+      rm -rf "$src"/."$pkg"-*; return
     fi
   done
   # No revision whole: the upstream tarball of the newest one that came.
