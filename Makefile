@@ -11,7 +11,8 @@ FUZZERS = companyload cardload companyparameters settings cardlayout search
 # Seconds an input may take before it counts as a hang (more on a busy machine).
 FUZZ_TIMEOUT ?= 2
 
-.PHONY: deps build run test bench clean test-sanitize fuzz fuzz-long fuzz-build install package bench-cli
+.PHONY: deps build run test bench clean test-sanitize fuzz fuzz-long fuzz-build install package bench-cli \
+  windows-deps windows windows-package test-windows
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -106,5 +107,31 @@ bench: build
 bench-cli: build
 	bash bench/cli.sh $(BUILD) $(OLD_CLI)
 
+# --- Windows, cross-built with MinGW-w64 and tested under Wine ------------------
+# The libraries come from Debian's sources, built once into a prefix outside
+# the build tree (packaging/windows/deps.sh --prefix names it).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEPS = $(shell bash packaging/windows/deps.sh --prefix)
+
+windows-deps:
+	bash packaging/windows/deps.sh
+
+# dosber.exe, dosber-cli.exe and the core tests for Windows.
+windows: windows-deps
+	@[ -f $(WINDOWS_BUILD)/CMakeCache.txt ] || cmake -S . -B $(WINDOWS_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_DEPS)/toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DDOSBER_SAMPLE_DIR=$(CURDIR)/$(BUILD)/sample
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The installer (dosber-<version>-setup.exe) and the portable .zip.
+windows-package: windows
+	bash packaging/windows/package.sh $(WINDOWS_BUILD)
+
+# Under Wine: every core test, the command line against this machine's
+# build on the sample archive, the window under Xvfb.
+test-windows: build windows
+	bash packaging/windows/test-windows.sh $(BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WINDOWS_BUILD)

@@ -3,7 +3,6 @@
 // would collide. Each case: a message naming the file or folder, no partial
 // PDF left behind, the other cards still written, exit status 1.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -45,11 +44,12 @@ TEST(bulk, cardsIntoAFolderThatCannotBeMadeOrWritten) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "A kimeneti könyvtár nem hozható létre: " + t / "plain/out" + "\n");  // said once, not per card
 
-  // A folder the user may not write into (root may write anywhere: the
-  // write seam stands in for the refused permission then).
+  // A folder the user may not write into (root may write anywhere, and
+  // Windows has no such permission bits: the write seam stands in for the
+  // refused permission then).
   std::filesystem::create_directories(t / "locked");
   commandresult locked;
-  if (geteuid() != 0) {
+  if (permissionsbind()) {
     std::filesystem::permissions(t / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     locked = capture(cli("cards " + company + " --output-dir " + t / "locked"));
     EXPECT_NE(locked.out.find("A kimeneti könyvtárba nem lehet írni"), std::string::npos) << locked.out;
@@ -67,6 +67,7 @@ TEST(bulk, cardsIntoAFolderThatCannotBeMadeOrWritten) {
 }
 
 TEST(bulk, diskThatFillsUpDuringTheRun) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   commandresult all = capture(cli("cards " + company + " --output-dir " + t / "all"));
   ASSERT_EQ(all.status, 0) << all.out;
@@ -109,6 +110,7 @@ TEST(bulk, diskThatFillsUpDuringTheRun) {
 }
 
 TEST(bulk, filesThereAlreadyAreReplacedWholeAndNamesDoNotCollide) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   commandresult first = capture(cli("cards " + company + " --output-dir " + t / "out"));
   ASSERT_EQ(first.status, 0) << first.out;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/platform.h"
+#include "base/settings.h"
 #include "base/version.h"
 #include "cli/progressline.h"
 #include "fixtures.h"
@@ -23,6 +24,16 @@ result run(const std::string& args, const std::string& root = scratchroot()) {
 }
 
 std::string q(const std::string& s) { return "'" + s + "'"; }
+
+// The root of settings and cards in a run with DOSBER_ROOT at the test's
+// folder: that folder, except on Windows, where the root is fixed.
+std::string rootunder([[maybe_unused]] const tempfolder& t) {
+#ifdef _WIN32
+  return dosber::rootfolder();
+#else
+  return t.path();
+#endif
+}
 
 }  // namespace
 
@@ -146,8 +157,15 @@ TEST(cli, errorsAndUsage) {
   writebytes(dosber::joinpath(c, "dt.dat"), bytes(100, 'x'));
   result r = run("employees " + q(c));
   EXPECT_EQ(r.status, 1);
-  // A Hungarian sentence, the file, and the original text after it.
-  EXPECT_EQ(r.out, "A fájl rövidebb a vártnál: " + dosber::joinpath(c, "dt.dat") + " (Read past end of file)\n");
+  // A Hungarian sentence, the file, and the original text after it. (On
+  // Windows the file is named as the lower-cased company folder finds it:
+  // that system ignores letter case.)
+#ifdef _WIN32
+  std::string file = dosber::lowercase(dosber::joinpath(c, "dt.dat"));
+#else
+  std::string file = dosber::joinpath(c, "dt.dat");
+#endif
+  EXPECT_EQ(r.out, "A fájl rövidebb a vártnál: " + file + " (Read past end of file)\n");
   r = run("employees " + q(t.path()));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(run("").status, 2);
@@ -186,6 +204,7 @@ TEST(cli, cardDataOfSampleEmployees) {
 }
 
 TEST(cli, cardOfSampleEmployees) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string folder = std::string(DOSBER_SAMPLE) + "/ber99/kalibra";
   auto rows = nlohmann::ordered_json::parse(run("employees --json " + folder).out);
@@ -209,7 +228,7 @@ TEST(cli, cardOfSampleEmployees) {
   // Without --output the card goes to the fixed path below the root.
   r = run("card " + folder + " --azon " + azon, t.path());
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::filesystem::exists(t / "temp/doskarton/doskarton.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(dosber::fspath(rootunder(t) + "/temp/doskarton/doskarton.pdf")));
 }
 
 TEST(cli, findAcrossTheSampleArchive) {
@@ -286,6 +305,7 @@ TEST(cli, jsonOfAFolderNameThatIsNotUtf8) {
 }
 
 TEST(cli, cardsOfACompanyAndOfAPerson) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string folder = std::string(DOSBER_SAMPLE) + "/ber02/arpad";
   result r = run("cards " + folder + " --output-dir " + t / "cards");
@@ -315,6 +335,7 @@ TEST(cli, cardsOfACompanyAndOfAPerson) {
 }
 
 TEST(cli, bulkCardsAreTheCardsOneByOne) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string folder = std::string(DOSBER_SAMPLE) + "/ber99/kalibra";
   result r = run("cards " + folder + " --output-dir " + t / "cards");

@@ -32,6 +32,23 @@ TEST(formatnumber, maskExamples) {
   EXPECT_EQ(formatnumber("###,###,###", false, 12), "         12");
 }
 
+TEST(roundeven, tiesGoToTheEvenNeighbourAtEveryPlace) {
+  // The card rounds to two decimals and its mask then to whole numbers: a
+  // half stays a half through the first step, whatever the system's pow().
+  struct {
+    double value;
+    int decimals;
+    double expected;
+  } cases[] = {
+      {-1982.5, 2, -1982.5}, {-1982.5, 0, -1982},   {12037.5, 0, 12038},   {0.125, 2, 0.12},
+      {0.135, 2, 0.14},      {2857.5, 0, 2858},     {-457.5, 1, -457.5},   {1.0005, 3, 1.0},
+      {306000, 2, 306000},   {132.004999, 2, 132},  {-12382.5, 2, -12382.5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roundeven(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+  EXPECT_EQ(formatnumber("###,###,###", true, roundeven(-1982.5, 2)), "-1.982");
+  EXPECT_EQ(formatnumber("###,###,###", true, roundeven(-12382.5, 2)), "-12.382");
+}
+
 TEST(formatnumber, generalForm) {
   EXPECT_EQ(generalnumber(0), "0");
   EXPECT_EQ(generalnumber(12.5), "12,5");

@@ -1,9 +1,6 @@
 // Broken and hostile archives: each gives its message or a clear error
 // naming the file, never a crash, and memory stays bounded.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include "archive/archivestate.h"
 #include "archive/archive.h"
 #include "base/errors.h"
+#include "base/platform.h"
 #include "archive/recordfile.h"
 #include "fixtures.h"
 #include "table/employeetable.h"
@@ -58,11 +56,6 @@ bytes garbage(size_t n, unsigned seed) {
   return b;
 }
 
-long maxrsskb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
 
 }  // namespace
 
@@ -142,18 +135,16 @@ TEST(hostile, sparseFourGigabyteWageFileStaysOutOfMemory) {
   employee e;
   writeemployees(joinpath(c, "dt.dat"), y, {e});
   std::string path = joinpath(c, "karton.dat");
-  int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, (off_t(4) << 30) + 123), 0);  // holes read as zero bytes: empty slots
-  ::close(fd);
+  std::ofstream(fspath(path), std::ios::binary | std::ios::trunc).close();
+  std::filesystem::resize_file(fspath(path), (uintmax_t(4) << 30) + 123);  // holes read as zero bytes: empty slots
   archivestate s;
   memtable tab = makeemployeetable();
   loadcompanypath(s, tab, c);
   tab.first();
-  long before = maxrsskb();
+  long before = peakmemorykb();
   loadcarddata(s, tab.text("azon"), nullptr);
   EXPECT_EQ(s.items.rowcount(), 0u);
-  EXPECT_LT(maxrsskb() - before, 64 * 1024);  // KiB
+  EXPECT_LT(peakmemorykb() - before, 64 * 1024);  // KiB
 }
 
 TEST(hostile, fileThatShrinksWhileRead) {
@@ -190,7 +181,7 @@ TEST(hostile, yearFolderWithoutDigits) {
 }
 
 TEST(hostile, unreadableFilesCountAsAbsent) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (!permissionsbind()) GTEST_SKIP() << "permissions do not keep this process out";
   tempfolder t;
   const yearinfo& y = *yearfor(95);
   std::string c = makecompany(t.path(), y);

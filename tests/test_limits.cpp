@@ -206,6 +206,7 @@ int savecard(const std::string& folder, const std::string& id, const std::string
 }  // namespace
 
 TEST(limits, cardsOfEveryYearKeepEveryWordApartAndOnThePage) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   for (const yearinfo& y : years()) {
     SCOPED_TRACE(y.yeartext);
@@ -243,6 +244,7 @@ TEST(limits, cardsOfEveryYearKeepEveryWordApartAndOnThePage) {
 }
 
 TEST(limits, personCardsOfEveryYearInOneFile) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string name;
   // Two employments a year: one card a year prints both.
@@ -259,6 +261,7 @@ TEST(limits, personCardsOfEveryYearInOneFile) {
 }
 
 TEST(limits, summaryOfEveryYearKeepsEveryWordApart) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string name;
   for (const yearinfo& y : years()) writelimits(t.path(), y, name);
@@ -274,6 +277,7 @@ TEST(limits, summaryOfEveryYearKeepsEveryWordApart) {
 }
 
 TEST(pdfcheck, sampleCardsOfEveryYearAndAPersonsCardsAreSound) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string sample = DOSBER_SAMPLE;
   int cards = 0;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -121,6 +120,7 @@ TEST(pdflist, framedCells) {
 }
 
 TEST(pdflist, pageNumbersInEachPagesHeaderFont) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder tmp;
   listinfotype info{"Kalibra Bt.", "", "Készült: 2024.03.15", true};
   tpdflist w;
@@ -149,6 +149,7 @@ TEST(pdflist, pageNumbersInEachPagesHeaderFont) {
 }
 
 TEST(pdflist, savedPdfEmbedsSubsetsAndHungarianTextExtracts) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder tmp;
   tpdflist w;
   w.setfontsize(10, 0);
@@ -544,6 +545,7 @@ TEST(pdflist, textWithoutWidthEndsAtTheRightMargin) {
 }
 
 TEST(pdflist, illFormedTextIsDrawnWithReplacementsAndSpoilsNothing) {
+  DOSBER_NEEDS_PDFTOOLS();
   tempfolder tmp;
   tpdflist w;
   w.setfontsize(10, 0);

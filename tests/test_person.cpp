@@ -132,13 +132,13 @@ TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
   commandresult r = capture("DOSBER_ROOT='" + root.path() + "' " + std::string(DOSBER_CLI) + " person-cards '" +
                             a.t.path() + "' --azon " + azon + " --output " + pdf);
   EXPECT_EQ(r.status, 1) << r.out;  // written, with a card missing
-  EXPECT_NE(r.out.find("A karton nem készült el: ber01/rossz: A fájl rövidebb a vártnál: ber01/rossz/kikarton.dat "
+  EXPECT_NE(r.out.find("A karton nem készült el: " + systempath("ber01/rossz") + ": A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat") + " "
                        "(Read past end of file)"),
             std::string::npos)
       << r.out;
   std::string text = capture("pdftotext -layout '" + pdf + "' -").out;
   std::string page1 = text.substr(0, text.find('\f'));
-  EXPECT_NE(page1.find("A karton nem készült el: A fájl rövidebb a vártnál: ber01/rossz/kikarton.dat"),
+  EXPECT_NE(page1.find("A karton nem készült el: A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat")),
             std::string::npos)
       << page1;
   EXPECT_NE(text.find("Kovács Anna jogviszony és fizetési adatai - 1998"), std::string::npos);

@@ -10,9 +10,8 @@ using namespace dosber::testing;
 
 namespace {
 int run(const std::string& root, const std::string& args) {
-  std::string cmd = "DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args +
-                    " > /dev/null 2>&1";
-  return std::system(cmd.c_str());
+  return capture("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args +
+                 " > /dev/null").status;
 }
 }  // namespace
 

@@ -57,9 +57,9 @@ TEST(search, personInSeveralYearsAndCompanies) {
                                                 "2001 Gamma Kiss Anna 1999.01.01 archived",
                                                 "2001 Gamma Kiss Anna 2001.03.01", "2001 Gamma Kiss Anna 2001.01.01"}));
   ASSERT_EQ(r.skipped.size(), 1u);
-  EXPECT_EQ(r.skipped[0].folder, "ber03/Delta");
+  EXPECT_EQ(r.skipped[0].folder, systempath("ber03/Delta"));
   // A Hungarian sentence, the file from the data folder, the original text.
-  EXPECT_EQ(r.skipped[0].message, "A fájl rövidebb a vártnál: ber03/Delta/dt.dat (Read past end of file)");
+  EXPECT_EQ(r.skipped[0].message, "A fájl rövidebb a vártnál: " + systempath("ber03/Delta/dt.dat") + " (Read past end of file)");
   const auto& first = r.employments[0];
   EXPECT_EQ(first.companyname, "Kalibra Bt.");
   EXPECT_EQ(first.szulido, "1956.07.23");

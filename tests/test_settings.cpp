@@ -86,14 +86,21 @@ TEST(settings, otherEntriesSurviveByteForByte) {
 
 TEST(settings, pathsFollowTheRoot) {
   setenv("DOSBER_ROOT", "/tmp/kalibra-root", 1);
+#ifdef _WIN32
+  // On Windows the root is fixed.
+  EXPECT_EQ(settingspath(), "c:\\Kalibra Bt\\Params\\Veltor\\veltor.par");
+  EXPECT_EQ(cardpdfpath(), "c:\\Kalibra Bt\\temp\\doskarton\\doskarton.pdf");
+  EXPECT_EQ(summarypdfpath(), "c:\\Kalibra Bt\\temp\\doskarton\\osszesito.pdf");
+#else
   EXPECT_EQ(settingspath(), "/tmp/kalibra-root/Params/Veltor/veltor.par");
   EXPECT_EQ(cardpdfpath(), "/tmp/kalibra-root/temp/doskarton/doskarton.pdf");
   EXPECT_EQ(summarypdfpath(), "/tmp/kalibra-root/temp/doskarton/osszesito.pdf");
+#endif
   unsetenv("DOSBER_ROOT");
 }
 
 TEST(settings, unwritableFolderFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  if (!permissionsbind()) GTEST_SKIP() << "permissions do not keep this process out";
   tempfolder t;
   std::filesystem::create_directories(t / "ro");
   std::filesystem::permissions(t / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -237,14 +237,14 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
                    std::to_string(static_cast<int>(e.status)));
   EXPECT_EQ(rows, (std::vector<std::string>{"1998 jo 1998.01.01 0", "2001 alfa 2001.01.01 2",
                                             "2001 alfa 2001.07.01 2", "2003 kartonhiba 2003.01.01 2"}));
-  EXPECT_EQ(s.entries[1].reason, "A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)");
+  EXPECT_EQ(s.entries[1].reason, "A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)");
   EXPECT_EQ(s.entries[1].items, figures(none, none, none, none, none, none));
   EXPECT_FALSE(s.entries[1].jogvnev1.empty());  // the record's data stand on the row
   EXPECT_EQ(s.entries[3].reason,
-            "Hibás szám az archívumban: ber03/kartonhiba/karton.dat ('1x3' is not a valid integer value)");
+            "Hibás szám az archívumban: " + systempath("ber03/kartonhiba/karton.dat") + " ('1x3' is not a valid integer value)");
   ASSERT_EQ(s.skipped.size(), 1u);
   EXPECT_EQ(s.skipped[0].folder, joinpath("ber99", "rossz"));
-  EXPECT_EQ(s.skipped[0].message, "A fájl rövidebb a vártnál: ber99/rossz/dt.dat (Read past end of file)");
+  EXPECT_EQ(s.skipped[0].message, "A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat") + " (Read past end of file)");
 
   // The text form marks the rows and gives the reason on their second line.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
@@ -258,10 +258,10 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   EXPECT_NE(marked.find("2001.01.01"), std::string::npos) << r.out;
   EXPECT_EQ(marked.substr(marked.size() - std::string("nem olvasható").size()), "nem olvasható") << r.out;
   EXPECT_EQ(line("2001  Összesen"), "");  // no figure in the year: no total
-  EXPECT_NE(r.out.find("Ok: A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)"),
+  EXPECT_NE(r.out.find("Ok: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\nber99/rossz: A fájl rövidebb a vártnál: ber99/rossz/dt.dat"),
+  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") + ": A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat")),
             std::string::npos)
       << r.out;
   auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
@@ -270,7 +270,7 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   EXPECT_EQ(json["employments"][1]["reason"], s.entries[1].reason);
   EXPECT_TRUE(json["employments"][1]["items"]["Bruttó"].is_null());
   ASSERT_EQ(json["skipped"].size(), 1u);
-  EXPECT_EQ(json["skipped"][0]["folder"], "ber99/rossz");
+  EXPECT_EQ(json["skipped"][0]["folder"], systempath("ber99/rossz"));
 
   // The document marks the rows with the reason, and lists the skipped folder.
   std::unique_ptr<tpdflist> d = layoutsummary(s);
@@ -278,10 +278,10 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   for (const auto& p : d->pages())
     for (const auto& op : p.ops)
       if (auto t = std::get_if<textrun>(&op)) text += t->text + " ";
-  EXPECT_NE(text.find("nem olvasható: A fájl rövidebb a vártnál: ber01/alfa/karton.dat (Read past end of file)"),
+  EXPECT_NE(text.find("nem olvasható: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Kihagyott könyvtárak: ber99/rossz: A fájl rövidebb a vártnál"), std::string::npos) << text;
+  EXPECT_NE(text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": A fájl rövidebb a vártnál"), std::string::npos) << text;
 }
 
 TEST(summary, progressRunsToTheEndAndCancelStops) {
@@ -513,11 +513,12 @@ TEST(summary, issuerBlockFromTheSettingsFileAndTheOptions) {
 }
 
 TEST(summary, commandLineForms) {
+  DOSBER_NEEDS_PDFTOOLS();
   archive a;
   a.company(98, "alfa", {person("19980101"), person("19980701", '2')},
             months(98, "19980101", 1, 6, {{1, 20}, {13, 123456}}) +
                 months(98, "19980701", 7, 12, {{1, 21}, {13, 1000}}, '2'));
-  writeabsences(joinpath(a.t.path(), "ber98/alfa/kinap.dat"), *yearfor(98),
+  writeabsences(joinpath(a.t.path(), systempath("ber98/alfa/kinap.dat")), *yearfor(98),
                 {{azon, "11", "19980310", "19980312"}, {azon, "11", "19980105", "19980106"}, {other, "11", "19980101", "19980102"}});
   std::string folder = "'" + a.t.path() + "'";
   auto json = nlohmann::ordered_json::parse(cli("summary " + folder + " --azon " + azon + " --json").out);
@@ -593,6 +594,7 @@ TEST(summary, commandLineForms) {
 }
 
 TEST(summary, everyValueIsTheCardsTotalOfThatRow) {
+  DOSBER_NEEDS_PDFTOOLS();
   // A sample person with two employments in every year of one company.
   std::string id = "16101052202";
   std::string command = std::string("summary ") + DOSBER_SAMPLE + " --azon " + id + " --json";

@@ -101,6 +101,7 @@ struct cardfixture {
 }  // namespace
 
 TEST(wagecard, oneEmploymentReadsBackWhole) {
+  DOSBER_NEEDS_PDFTOOLS();
   cardfixture c;
   writewages(joinpath(c.folder, "karton.dat"), c.year,
              {c.record("9801").item(1, 21).item(27, 1500), c.record("9802").item(1, 20)});

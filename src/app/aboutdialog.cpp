@@ -27,7 +27,12 @@ aboutdialog::aboutdialog(QWidget* parent) : QDialog(parent) {
   auto* summary = new QLabel(
       "A program az MIT-licenc alatt használható és terjeszthető. A vele szállított DejaVu Sans és "
       "DejaVu Sans Condensed betűkészletek (az ablak és a PDF-ek betűi) a Bitstream Vera-licenc alatt "
-      "állnak; a DejaVu változtatásai közkincsek.",
+      "állnak; a DejaVu változtatásai közkincsek."
+#ifdef DOSBER_LIBRARIES_BUILT_IN
+      " A programba épített könyvtárak (Qt, cairo, FreeType, ICU és a többi) licencei a program "
+      "mappájának licences mappájában olvashatók."
+#endif
+      ,
       this);
   summary->setWordWrap(true);
   licences = new QPlainTextEdit(this);

@@ -23,6 +23,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "base/settings.h"
 #include "register/documentregister.h"
 #include "report/export.h"
@@ -59,7 +60,12 @@ void TForm1::buildmenus() {
   file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
   file->addAction("Kiadott dokumentumok…", this,
                   [this] { showregisterdialog(this, desk_, [this] { return CheckBox1->isChecked(); }); });
+#ifdef DOSBER_PREVIEW
   PreviewAction = file->addAction("Beépített előnézet");
+#else
+  // A build without Qt PDF has no preview to choose; the setting is kept as it was.
+  PreviewAction = new QAction("Beépített előnézet", this);
+#endif
   PreviewAction->setCheckable(true);
   PreviewAction->setToolTip("Minden PDF a program saját előnézetében nyílik meg");
   file->addSeparator();
@@ -199,7 +205,12 @@ void TForm1::writeoutput(tpdflist& document, const std::string& path, const std:
   if (desk_.offer(owner, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
 }
 
-previewwindow* TForm1::showpreview(const std::string& path, const std::string& proposedname) {
+previewwindow* TForm1::showpreview([[maybe_unused]] const std::string& path,
+                                   [[maybe_unused]] const std::string& proposedname) {
+#ifndef DOSBER_PREVIEW
+  // No preview in this build: the file opens in a PDF application or the user is told.
+  return nullptr;
+#else
   auto* preview = findChild<previewwindow*>();
   if (!preview) {
     previewwindow::owneractions actions;
@@ -219,6 +230,7 @@ previewwindow* TForm1::showpreview(const std::string& path, const std::string& p
   preview->raise();
   preview->activateWindow();
   return preview;
+#endif
 }
 
 void TForm1::noteoutput(const std::string& path) {
@@ -259,7 +271,7 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname, 
       std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
       if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
     } else {
-      std::ifstream in(from, std::ios::binary);
+      std::ifstream in(fspath(from), std::ios::binary);
       std::string bytes((std::istreambuf_iterator<char>(in)), {});
       if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
       if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);

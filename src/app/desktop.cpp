@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "base/paths.h"
+#include "base/platform.h"
 
 namespace dosber {
 namespace {
@@ -67,7 +68,8 @@ bool haspdfapplication() {
 
 bool systemdesktop::openpdf(const QString& file, bool defaultviewer) {
   if (!defaultviewer) {
-    QString viewer = QString::fromStdString(joinpath(joinpath(programfolder(), "pdfreader"), "pdfxcview"));
+    QString viewer =
+        QString::fromStdString(joinpath(joinpath(programfolder(), "pdfreader"), executablename("pdfxcview")));
     if (QFileInfo(viewer).isExecutable() && QProcess::startDetached(viewer, {file})) return true;
   }
   return haspdfapplication() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));

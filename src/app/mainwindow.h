@@ -20,7 +20,13 @@
 #include <vector>
 
 #include "app/employeemodel.h"
+#ifdef DOSBER_PREVIEW
 #include "app/preview.h"
+#else
+namespace dosber {
+class previewwindow;
+}
+#endif
 #include "app/desktop.h"
 #include "app/elidedcells.h"
 #include "app/searchdialog.h"

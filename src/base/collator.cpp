@@ -4,7 +4,10 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <memory>
+
+#include "base/platform.h"
 
 namespace dosber {
 namespace {
@@ -20,8 +23,18 @@ std::unique_ptr<icu::Collator> makecollator() {
 // One collator per thread: the search sorts on its own thread while the
 // window loads a company.
 icu::Collator* collator() {
-  thread_local std::unique_ptr<icu::Collator> c = makecollator();
-  return c.get();
+  static perthread slot([](void* c) { delete static_cast<icu::Collator*>(c); });
+  static std::atomic<bool> unavailable{false};
+  auto* c = static_cast<icu::Collator*>(slot.get());
+  if (!c && !unavailable.load(std::memory_order_relaxed)) {
+    c = makecollator().release();
+    if (c) {
+      slot.set(c);
+    } else {
+      unavailable.store(true, std::memory_order_relaxed);  // no collation data: byte order, as before
+    }
+  }
+  return c;
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ std::string formatmask(std::string_view mask, std::string_view value) {
 
 double roundeven(double value, int decimals) {
   // value / 10^-d, rounded to the nearest integer (ties to even), times 10^-d.
-  double unit = std::pow(10.0, -decimals);
+  // The units are the nearest doubles to the powers of ten, whatever the
+  // system's pow() makes of them (MinGW's is a few units off in the last place).
+  static constexpr double units[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+  double unit = decimals >= 0 && decimals < 11 ? units[decimals] : std::pow(10.0, -decimals);
   return std::nearbyint(value / unit) * unit;
 }
 

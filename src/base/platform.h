@@ -110,6 +110,24 @@ int makefolder(const std::string& path);
 // Whether the program may create files in the folder: 0, or the errno value.
 int writableerror(const std::string& folder);
 
+// --- threads ----------------------------------------------------------------------------
+
+// A pointer of each thread (null until set there), handed to destroy when
+// its thread ends. Lives as long as the process. (Not C++'s thread_local:
+// MinGW frees a thread's thread_local storage before running the
+// destructors of its objects.)
+class perthread {
+ public:
+  explicit perthread(void (*destroy)(void*));
+  perthread(const perthread&) = delete;
+  perthread& operator=(const perthread&) = delete;
+  void* get() const;
+  void set(void* value);
+
+ private:
+  uintptr_t key_;
+};
+
 // --- the process and its user ---------------------------------------------------------------
 
 enum class stdstream { out, err };

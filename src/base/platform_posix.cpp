@@ -1,12 +1,14 @@
 // The platform on POSIX systems (Linux and the like).
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -140,6 +142,20 @@ int makefolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 
 int writableerror(const std::string& folder) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? 0 : errno;
 }
+
+// --- threads ----------------------------------------------------------------------------
+
+static_assert(sizeof(pthread_key_t) <= sizeof(uintptr_t));
+
+perthread::perthread(void (*destroy)(void*)) : key_(0) {
+  pthread_key_t key;
+  if (int err = pthread_key_create(&key, destroy)) throw std::system_error(err, std::generic_category());
+  key_ = static_cast<uintptr_t>(key);
+}
+
+void* perthread::get() const { return pthread_getspecific(static_cast<pthread_key_t>(key_)); }
+
+void perthread::set(void* value) { pthread_setspecific(static_cast<pthread_key_t>(key_), value); }
 
 // --- the process and its user ---------------------------------------------------------------
 

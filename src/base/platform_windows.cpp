@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <system_error>
 
 #include "base/memory.h"
 #include "base/paths.h"
@@ -239,6 +241,18 @@ int writableerror(const std::string& folder) {
   return 0;
 }
 
+// --- threads ----------------------------------------------------------------------------
+
+// Fiber-local storage: its callback runs when a thread ends, as a thread's
+// destructor should.
+perthread::perthread(void (*destroy)(void*)) : key_(FlsAlloc(reinterpret_cast<PFLS_CALLBACK_FUNCTION>(destroy))) {
+  if (key_ == FLS_OUT_OF_INDEXES) throw std::system_error(ENOMEM, std::generic_category());
+}
+
+void* perthread::get() const { return FlsGetValue(static_cast<DWORD>(key_)); }
+
+void perthread::set(void* value) { FlsSetValue(static_cast<DWORD>(key_), value); }
+
 // --- the process and its user ---------------------------------------------------------------
 
 bool isterminal(stdstream s) {
@@ -246,16 +260,31 @@ bool isterminal(stdstream s) {
   return GetConsoleMode(GetStdHandle(s == stdstream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &mode) != 0;
 }
 
+namespace {
+// The console as the program found it, given back when it ends.
+UINT consolecodepage = 0;
+DWORD consolemode[2] = {};
+bool consolemodeset[2] = {};
+
+void restoreconsole() {
+  if (consolecodepage) SetConsoleOutputCP(consolecodepage);
+  for (int i = 0; i < 2; ++i)
+    if (consolemodeset[i]) SetConsoleMode(GetStdHandle(i == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), consolemode[i]);
+}
+}  // namespace
+
 void preparestdio() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  SetConsoleOutputCP(CP_UTF8);
+  consolecodepage = GetConsoleOutputCP();
+  if (consolecodepage) SetConsoleOutputCP(CP_UTF8);
   // The progress line is redrawn with the terminal's escape sequences.
-  for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    HANDLE h = GetStdHandle(which);
-    DWORD mode;
-    if (GetConsoleMode(h, &mode)) SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  for (int i = 0; i < 2; ++i) {
+    HANDLE h = GetStdHandle(i == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (GetConsoleMode(h, &consolemode[i]))
+      consolemodeset[i] = SetConsoleMode(h, consolemode[i] | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
   }
+  std::atexit(restoreconsole);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {
