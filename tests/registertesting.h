@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <memory>
 #include <regex>
@@ -21,12 +22,7 @@
 
 namespace dosber::testing {
 
-inline int yearnowfortest() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return tm.tm_year + 1900;
-}
+inline int yearnowfortest() { return localtimeof(std::time(nullptr)).time.tm_year + 1900; }
 
 // An entry of the given serial, kind and person; the rest made up.
 inline registerentry entry(const std::string& serial, const std::string& kind, const std::string& azon,
@@ -81,7 +77,7 @@ inline void expectissuing(const std::string& folder, const std::string& location
                            {{kind_summary, "27001011234", "Kovács Ödön", 0, ""}, 1}};
   std::vector<std::string> serials, paths;
   for (const doc& d : docs) {
-    std::string path = folder + "/" + d.facts.kind + ".pdf";
+    std::string path = joinpath(folder, d.facts.kind + ".pdf");
     auto document = smalldocument(d.facts.nev, d.pages);
     issueoutcome o = issue(*document, path, d.facts, reg);
     EXPECT_TRUE(o.saved);
@@ -89,7 +85,7 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(o.message, "");
     serials.push_back(o.serial);
     paths.push_back(path);
-    EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial);
+    if (pdftools()) { EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial); }
   }
   std::regex form(std::to_string(yearnowfortest()) + "/\\d{6}");
   for (size_t i = 0; i < serials.size(); ++i) {
@@ -112,7 +108,7 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(e.path, paths[i]);
     EXPECT_EQ(e.sha256, sha256file(paths[i]));
     EXPECT_EQ(e.pages, d.pages);
-    EXPECT_EQ(e.pages, pdfpages(paths[i]));
+    if (pdftools()) { EXPECT_EQ(e.pages, pdfpages(paths[i])); }
     EXPECT_EQ(e.user, username());
     EXPECT_EQ(e.host, hostname());
     EXPECT_EQ(e.time.substr(0, 4), std::to_string(yearnowfortest()));
@@ -128,16 +124,21 @@ inline void expectissuing(const std::string& folder, const std::string& location
 // serials increasing.
 inline void expectconcurrentissuing(const std::string& folder, const std::string& location) {
   const int each = 200;
-  std::string command;
-  for (const char* tag : {"a", "b"})
-    command += std::string(DOSBER_ISSUEMANY) + " '" + location + "' '" + folder + "' " + tag + " " +
-               std::to_string(each) + " > '" + folder + "/" + tag + ".out' 2>&1 & ";
-  commandresult r = capture(command + "wait");
-  ASSERT_EQ(r.status, 0) << r.out;
+  // Each process started and waited for by a thread of its own.
+  std::vector<commandresult> results(2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      std::string tag = i ? "b" : "a";
+      results[i] = capture(std::string(DOSBER_ISSUEMANY) + " '" + location + "' '" + folder + "' " + tag + " " +
+                           std::to_string(each) + " > '" + joinpath(folder, tag + ".out") + "'");
+    });
+  for (auto& t : threads) t.join();
+  for (const commandresult& r : results) ASSERT_EQ(r.status, 0) << r.out;
   std::set<std::string> all;
   std::map<std::string, std::pair<long long, long long>> spans;
   for (const char* tag : {"a", "b"}) {
-    std::ifstream in(folder + "/" + tag + ".out");
+    std::ifstream in(fspath(joinpath(folder, std::string(tag) + ".out")));
     std::string line;
     std::vector<std::string> serials;
     while (std::getline(in, line)) {

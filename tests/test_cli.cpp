@@ -285,6 +285,9 @@ TEST(cli, findForgivesAccentsAndDateForms) {
 // UTF-8: the JSON stays readable, U+FFFD in place of each byte that is not
 // UTF-8, in the search's results and the summary's employments alike.
 TEST(cli, jsonOfAFolderNameThatIsNotUtf8) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names are Unicode";
+#endif
   tempfolder t;
   copysample(t / "adat");
   const std::string named = "\xc9pit\xf5", shown = "\xEF\xBF\xBDpit\xEF\xBF\xBD";

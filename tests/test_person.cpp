@@ -136,6 +136,7 @@ TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
                        "(Read past end of file)"),
             std::string::npos)
       << r.out;
+  if (!pdftools()) return;
   std::string text = capture("pdftotext -layout '" + pdf + "' -").out;
   std::string page1 = text.substr(0, text.find('\f'));
   EXPECT_NE(page1.find("A karton nem készült el: A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat")),
@@ -147,6 +148,7 @@ TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
 // Every document has a title of its own, an author, a subject and a creation
 // date in the PDF form; the person's documents open with their bookmarks.
 TEST(documents, titlesAuthorsAndDates) {
+  DOSBER_NEEDS_PDFTOOLS();
   archive a;
   std::string folder = a.company(98, "alfa", {person("19980101")}, wages(98, "19980101", 3));
   tempfolder root;

@@ -1,7 +1,7 @@
 // The register in a PostgreSQL database, on a server each test starts for
 // itself (initdb into a temporary folder, a Unix socket, stopped at the
 // end). A machine without the server programs fails these tests: they are
-// not skipped.
+// not skipped (but under Wine, where no server runs).
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -46,6 +46,7 @@ struct clerk {
 }  // namespace
 
 TEST(pgregister, everyKindIsEnteredUnderDistinctIncreasingSerials) {
+  DOSBER_NEEDS_POSTGRES();
   pgserver server;
   tempfolder t;
   // Reading a database without the register's tables finds nothing and
@@ -74,12 +75,14 @@ TEST(pgregister, everyKindIsEnteredUnderDistinctIncreasingSerials) {
 }
 
 TEST(pgregister, twoProcessesIssueIntoOneDatabaseAtOnce) {
+  DOSBER_NEEDS_POSTGRES();
   pgserver server;
   tempfolder t;
   expectconcurrentissuing(t.path(), server.conninfo());
 }
 
 TEST(pgregister, aClerkHoldingTheCounterOrAServerGoneIsTold) {
+  DOSBER_NEEDS_POSTGRES();
   pgserver server;
   auto reg = openregister(server.conninfo(), registeraccess::write, 300);
   reg->reserveserial();
@@ -129,6 +132,7 @@ TEST(pgregister, aClerkHoldingTheCounterOrAServerGoneIsTold) {
 }
 
 TEST(pgregister, theCommandLineEntersVerifiesAndTellsAServerGone) {
+  DOSBER_NEEDS_POSTGRES();
   pgserver server;
   tempfolder t;
   std::string company = std::string(DOSBER_SAMPLE) + "/ber99/kalibra";

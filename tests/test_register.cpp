@@ -2,8 +2,6 @@
 // and dosber-cli's card, register and verify on it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,9 +24,15 @@ using namespace dosber::testing;
 
 namespace {
 
+// The permission bits of a file (Windows keeps none but the read-only
+// attribute: there every file counts as the owner's alone).
 int mode(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+#ifdef _WIN32
+  return std::filesystem::exists(fspath(path)) ? 0600 : -1;
+#endif
+  std::error_code ec;
+  auto status = std::filesystem::status(fspath(path), ec);
+  return ec ? -1 : static_cast<int>(status.permissions() & std::filesystem::perms::mask);
 }
 
 std::string readall(const std::string& path) {
@@ -97,8 +101,10 @@ TEST(register, theDocumentIsWrittenWhateverTheRegisterSays) {
   EXPECT_EQ(o.serial, "");
   EXPECT_EQ(o.message, "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
                        "megsérült): " + t / "bad.sqlite" + " (file is not a database)");
-  EXPECT_EQ(pdfpages(t / "summary.pdf"), 2);
-  EXPECT_EQ(pdfkeywords(t / "summary.pdf"), "");
+  if (pdftools()) {
+    EXPECT_EQ(pdfpages(t / "summary.pdf"), 2);
+    EXPECT_EQ(pdfkeywords(t / "summary.pdf"), "");
+  }
   // A document that cannot be saved: the writer tells why, nothing is
   // entered, and its serial is not given again.
   registersession good(t / "good.sqlite");
@@ -354,8 +360,8 @@ struct separated {
 };
 separated cliapart(const std::string& root, const std::string& args, const std::string& env = {}) {
   tempfolder t;
-  commandresult r = capture("(DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + env + " " + std::string(DOSBER_CLI) +
-                            " " + args + " 2> '" + (t / "err") + "')");
+  commandresult r = capture(erroroutputto(
+      "DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + env + " " + std::string(DOSBER_CLI) + " " + args, t / "err"));
   return {r.status, r.out, readall(t / "err")};
 }
 
@@ -368,7 +374,7 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, pdf + "\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(mode(root + "/Params/Veltor/dosber-register.sqlite"), 0600);
+  EXPECT_EQ(mode(t / "root/Params/Veltor/dosber-register.sqlite"), 0600);
 
   auto entries = nlohmann::ordered_json::parse(cli(root, "register --json").out);
   ASSERT_EQ(entries.size(), 1u);
@@ -391,8 +397,8 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   EXPECT_EQ(e["company_folder"], "kalibra");
   EXPECT_EQ(e["path"], pdf);
   EXPECT_EQ(e["sha256"], sha256file(pdf));
-  EXPECT_EQ(e["pages"], pdfpages(pdf));
-  EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial);
+  if (pdftools()) { EXPECT_EQ(e["pages"], pdfpages(pdf)); }
+  if (pdftools()) { EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial); }
 
   // The file as it was issued.
   separated v = cliapart(root, "verify " + pdf);
@@ -428,6 +434,9 @@ TEST(registercli, aCardIsEnteredAndVerified) {
 // A document saved under a name that is not UTF-8 (bytes of another code
 // page): the register's JSON stays readable, U+FFFD in place of the byte.
 TEST(registercli, aPathThatIsNotUtf8IsListedReadably) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names are Unicode";
+#endif
   tempfolder t;
   std::string root = t / "root";
   ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output '" + t / "k\xe1rton.pdf'").status, 0);
@@ -456,7 +465,7 @@ TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
 
   auto all = nlohmann::ordered_json::parse(cli(root, "register --json").out);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0]["path"], root + "/temp/doskarton/doskarton.pdf");
+  EXPECT_EQ(all[0]["path"], t / "root/temp/doskarton/doskarton.pdf");
   EXPECT_EQ(all[1]["path"], t / "b.pdf");
   EXPECT_EQ(all[2]["path"], t / "a.pdf");
   EXPECT_GT(all[0]["serial"], all[1]["serial"]);
@@ -495,11 +504,11 @@ TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
 TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
   tempfolder t;
   std::string root = t / "root";
-  std::string file = root + "/Params/Veltor/dosber-register.sqlite";
+  std::string file = t / "root/Params/Veltor/dosber-register.sqlite";
   // Permissions do not bind root: the card is written without the right
   // to override them.
   std::string withoutoverride =
-      ::geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
+      runsasroot() ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
   struct row {
     const char* name;
     std::function<void()> make;
@@ -512,7 +521,7 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
       {"a read-only folder",
        [&] {
          std::filesystem::remove(file);
-         std::filesystem::permissions(root + "/Params/Veltor",
+         std::filesystem::permissions(t / "root/Params/Veltor",
                                       std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
        },
        "", withoutoverride,
@@ -525,7 +534,11 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
            "/.s.PGSQL.5432\" failed: No such file or directory Is the server running locally and accepting "
            "connections on that socket?)\n"},
   };
-  std::filesystem::create_directories(root + "/Params/Veltor");
+#ifdef _WIN32
+  // No permission bits to take away there, and no Unix socket to miss.
+  rows.resize(1);
+#endif
+  std::filesystem::create_directories(t / "root/Params/Veltor");
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     r.make();
@@ -535,10 +548,10 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
     EXPECT_EQ(c.status, 3);
     EXPECT_EQ(c.out, pdf + "\n");
     EXPECT_EQ(c.err, r.expected);
-    EXPECT_EQ(pdfpages(pdf), 3) << "the card is written whole";
+    if (pdftools()) { EXPECT_EQ(pdfpages(pdf), 3) << "the card is written whole"; }
     EXPECT_EQ(c.err.find("titok"), std::string::npos);
   }
-  std::filesystem::permissions(root + "/Params/Veltor", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(t / "root/Params/Veltor", std::filesystem::perms::owner_all);
   // Reading a register that cannot be read: status 3 and its message.
   writetext(file, "no database");
   separated listed = cliapart(root, "register");
@@ -546,16 +559,16 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
   EXPECT_EQ(listed.err.rfind("A nyilvántartás nem olvasható (a fájl nem nyilvántartás, vagy megsérült): " + file, 0),
             0u)
       << listed.err;
-  EXPECT_EQ(cliapart(root, "verify '" + t / "a read-only folder.pdf'").status, 3);
+  EXPECT_EQ(cliapart(root, "verify '" + t / "not a database.pdf'").status, 3);
 }
 
 TEST(registercli, theSettingsFileNamesAnotherRegister) {
   tempfolder t;
   std::string root = t / "root";
-  std::filesystem::create_directories(root + "/Params/Veltor");
-  writetext(root + "/Params/Veltor/veltor.par", "[exepar]\nnyilvántartás=" + t / "office/register.sqlite" + "\n");
+  std::filesystem::create_directories(t / "root/Params/Veltor");
+  writetext(t / "root/Params/Veltor/veltor.par", "[exepar]\nnyilvántartás=" + t / "office/register.sqlite" + "\n");
   ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output " + t / "a.pdf").status, 0);
-  EXPECT_FALSE(std::filesystem::exists(root + "/Params/Veltor/dosber-register.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(t / "root/Params/Veltor/dosber-register.sqlite"));
   auto reg = openregister(t / "office/register.sqlite", registeraccess::read);
   ASSERT_EQ(reg->entries({}).size(), 1u);
   EXPECT_EQ(reg->entries({})[0].path, t / "a.pdf");
@@ -605,10 +618,11 @@ TEST(registercli, everyDocumentOfAPersonIsEntered) {
     std::string path = entries[i]["path"];
     EXPECT_EQ(entries[i]["sha256"], sha256file(path)) << path;
     EXPECT_EQ(cli(root, "verify '" + path + "'").status, 0) << path;
-    EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + entries[i]["serial"].get<std::string>()) << path;
+    if (pdftools()) { EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + entries[i]["serial"].get<std::string>()) << path; }
   }
   EXPECT_EQ(serials.size(), entries.size());
   for (int i : {0, 1}) {
+    if (!pdftools()) break;
     std::string path = entries[i]["path"];
     std::string first = capture("pdftotext -l 1 '" + path + "' -").out;
     EXPECT_NE(first.find("Iktatószám: " + entries[i]["serial"].get<std::string>()), std::string::npos) << first;
@@ -621,7 +635,7 @@ TEST(registercli, everyDocumentOfAPersonIsEntered) {
 TEST(registercli, everyWriterKeepsItsDocumentWhenTheRegisterFails) {
   tempfolder t;
   std::string root = t / "root", data = DOSBER_SAMPLE;
-  std::string reg = root + "/Params/Veltor/dosber-register.sqlite";
+  std::string reg = t / "root/Params/Veltor/dosber-register.sqlite";
   writetext(reg, std::string(4096, 'x'));
   struct testcase {
     std::string args, file;
@@ -640,7 +654,7 @@ TEST(registercli, everyWriterKeepsItsDocumentWhenTheRegisterFails) {
                          "megsérült): " + reg),
               std::string::npos)
         << r.err;
-    if (!c.file.empty()) {
+    if (!c.file.empty() && pdftools()) {
       EXPECT_GT(pdfpages(c.file), 0);
       EXPECT_EQ(pdfkeywords(c.file), "");
     }

@@ -501,9 +501,9 @@ TEST(summary, issuerBlockFromTheSettingsFileAndTheOptions) {
   EXPECT_NE(text.out.find("\nKelt: Pécs, " + today() + ".\nKiállította: Szabó Éva\n"), std::string::npos) << text.out;
   std::string pdf = a.t / "o.pdf";
   ASSERT_EQ(run(" --output " + pdf).status, 0);
-  std::string extracted = shell("pdftotext -layout " + pdf + " -");
+  std::string extracted = pdftools() ? shell("pdftotext -layout " + pdf + " -") : "";
   for (const std::string& s : {"Kelt: Pécs, " + today() + ".", std::string("Kiállította: Szabó Éva"), std::string("P.H.")})
-    EXPECT_NE(extracted.find(s), std::string::npos) << s << "\n" << extracted;
+    if (pdftools()) { EXPECT_NE(extracted.find(s), std::string::npos) << s << "\n" << extracted; }
   text = run(" --issuer 'Kiss Béla' --place Győr");
   EXPECT_NE(text.out.find("\nKelt: Győr, " + today() + ".\nKiállította: Kiss Béla\n"), std::string::npos) << text.out;
   // The settings file is only read.

@@ -197,12 +197,16 @@ inline commandresult capture(const std::string& command) {
     while (end < all.size() && !(all[end].text == "&&" && !all[end].quoted)) ++end;
     std::map<std::wstring, std::wstring> assignments;
     std::vector<std::string> args;
-    std::string output;  // "> FILE"
+    std::string output, erroroutput;  // "> FILE", "2> FILE"
     for (size_t k = i; k < end; ++k) {
       const word& w = all[k];
       if (!w.quoted && w.text == "2>&1") continue;  // both streams go to one place anyway
       if (!w.quoted && w.text == ">" && k + 1 < end) {
         output = all[++k].text;
+        continue;
+      }
+      if (!w.quoted && w.text == "2>" && k + 1 < end) {
+        erroroutput = all[++k].text;
         continue;
       }
       if (args.empty() && isassignment(w)) {
@@ -246,22 +250,26 @@ inline commandresult capture(const std::string& command) {
     HANDLE readend = nullptr, writeend = nullptr;
     CreatePipe(&readend, &writeend, &inherit, 0);
     SetHandleInformation(readend, HANDLE_FLAG_INHERIT, 0);
-    HANDLE sink = nullptr;
-    if (!output.empty())
-      sink = CreateFileW(output == "/dev/null" ? L"NUL" : widen(output).c_str(), GENERIC_WRITE,
+    auto fileof = [&](const std::string& name) -> HANDLE {
+      if (name.empty()) return nullptr;
+      return CreateFileW(name == "/dev/null" ? L"NUL" : widen(name).c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE sink = fileof(output), errorsink = fileof(erroroutput);
     HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = input;
-    si.hStdOutput = si.hStdError = sink ? sink : writeend;
+    si.hStdOutput = sink ? sink : writeend;
+    si.hStdError = errorsink ? errorsink : si.hStdOutput;
     PROCESS_INFORMATION pi{};
     BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                                   block.data(), folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     CloseHandle(writeend);
     if (sink) CloseHandle(sink);
+    if (errorsink) CloseHandle(errorsink);
     CloseHandle(input);
     if (!started) {
       CloseHandle(readend);
@@ -305,6 +313,28 @@ inline bool pdftools() {
 }
 #define DOSBER_NEEDS_PDFTOOLS() \
   if (!dosber::testing::pdftools()) GTEST_SKIP() << "pdftotext and qpdf run on the build machine only"
+
+// A command whose error output goes to the file errors, its standard output
+// kept apart: "(COMMAND 2> 'errors')" where a shell runs it.
+inline std::string erroroutputto(const std::string& command, const std::string& errors) {
+#ifdef _WIN32
+  return command + " 2> '" + errors + "'";
+#else
+  return "(" + command + " 2> '" + errors + "')";
+#endif
+}
+
+// A PostgreSQL server of the tests' own starts on the build machine, not
+// under Wine.
+inline bool postgresserver() {
+#ifdef _WIN32
+  return false;
+#else
+  return true;
+#endif
+}
+#define DOSBER_NEEDS_POSTGRES() \
+  if (!dosber::testing::postgresserver()) GTEST_SKIP() << "the PostgreSQL server runs on the build machine only"
 
 // File permissions keep this process out: not for root, and not on Windows,
 // where they are only the read-only attribute.

@@ -56,6 +56,19 @@ run() {
   fi
 }
 
+# libpq brings its own small pthread functions for Windows, under the names
+# of the threads library that a static C++ program links in as well: they
+# are renamed, in libpq's objects alone.
+pqthreadnames() {
+  $host-nm "$prefix/lib/libpq.a" 2>/dev/null |
+    awk '/pthread-win32.o:$/ {f=1; next} /\.o:$/ {f=0} f && $2 == "T" && $3 ~ /^pthread_/ {print $3}'
+}
+pqthreads() {
+  local renames=() name
+  for name in $(pqthreadnames); do renames+=(--redefine-sym "$name=pq_$name"); done
+  [ ${#renames[@]} -eq 0 ] || run libpq $host-objcopy "${renames[@]}" "$prefix/lib/libpq.a"
+}
+
 # --- Debian packages this needs on the machine --------------------------------------
 packages="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
 cmake ninja-build make pkg-config m4 tcl autoconf automake libtool python3 perl
@@ -76,7 +89,9 @@ fi
 
 steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt"
 ready=1
-[ -d "$prefix/include/rapidjson" ] || rm -f "$prefix/stamps/headers"  # a prefix made before RapidJSON
+# Prefixes made before RapidJSON, or before libpq's threads were renamed.
+[ -d "$prefix/include/rapidjson" ] || rm -f "$prefix/stamps/headers"
+[ -z "$(pqthreadnames)" ] || rm -f "$prefix/stamps/libpq"
 for s in $steps; do [ -e "$prefix/stamps/$s" ] || ready=; done
 [ -e "$prefix/stamps/libpq" ] || [ -e "$prefix/stamps/libpq-failed" ] || ready=
 if [ -z "$rebuild" ] && [ -n "$ready" ] && [ -e "$prefix/toolchain.cmake" ]; then
@@ -414,6 +429,7 @@ build_libpq() {
   objects=$(cd "$b/src/interfaces/libpq" && ls ./*.o | grep -v win32ver.o)
   rm -f "$prefix/lib/libpq.a"
   (cd "$b/src/interfaces/libpq" && run libpq $AR rcs "$prefix/lib/libpq.a" $objects)
+  pqthreads
   # Its pkg-config file (which names libpgcommon, libpgport and the Windows
   # libraries it needs), and its two headers.
   run libpq make -C "$b/src/interfaces/libpq" install-lib-pc

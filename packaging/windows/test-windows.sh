@@ -52,6 +52,8 @@ tr -d '\r' < "$out/core.log" | grep -E '^\[==========\] [0-9]+ tests|^\[  (PASSE
   grep -v ' ms)$' | sed 's/^/  /' || true
 echo "  ($(( $(date +%s) - t0 )) s; log: $out/core.log)"
 [ "$status" = 0 ] || fail "core tests (exit status $status)"
+# What a test left in the fixed root is not the window's to find.
+rm -rf "$WINEPREFIX/drive_c/Kalibra Bt"
 
 # --- 2. the command line, against this machine's build -------------------------------------
 echo "== dosber-cli.exe against $native/bin/dosber-cli on the sample archive"

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,9 +52,15 @@ inline std::string describe(const std::exception& e, std::string_view under = {}
   auto* a = dynamic_cast<const failure*>(&e);
   if (!a) return std::string("Váratlan hiba történt (") + e.what() + ")";
   std::string_view path = a->path();
-  while (!under.empty() && (under.back() == '/' || under.back() == '\\')) under.remove_suffix(1);
-  if (!under.empty() && path.size() > under.size() + 1 && path.substr(0, under.size()) == under &&
-      (path[under.size()] == '/' || path[under.size()] == '\\'))
+  auto separator = [](char c) { return c == '/' || c == '\\'; };
+  // Letter case and the kind of separator aside, as the paths were resolved.
+  auto same = [&](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y) || (separator(x) && separator(y));
+  };
+  while (!under.empty() && separator(under.back())) under.remove_suffix(1);
+  if (!under.empty() && path.size() > under.size() + 1 && separator(path[under.size()]) &&
+      std::equal(under.begin(), under.end(), path.begin(), same))
     path.remove_prefix(under.size() + 1);
   if (!a->lead().empty())
     return a->lead() + (path.empty() ? std::string() : ": " + std::string(path)) + " (" + a->what() + ")";

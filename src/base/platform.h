@@ -110,6 +110,11 @@ int makefolder(const std::string& path);
 // Whether the program may create files in the folder: 0, or the errno value.
 int writableerror(const std::string& folder);
 
+// What an error code that the system gave a library says (errno on POSIX,
+// GetLastError()'s code on Windows): a full disk, refused access, or else.
+enum class systemfault { full, denied, other };
+systemfault faultof(int code);
+
 // --- threads ----------------------------------------------------------------------------
 
 // A pointer of each thread (null until set there), handed to destroy when
@@ -146,6 +151,11 @@ std::vector<std::string> arguments(int argc, char** argv);
 // the system does not tell.
 std::string username();
 std::string hostname();
+
+// The program runs as the administrator (root).
+bool runsasroot();
+// Gives the folder to the named user (POSIX): false when it cannot.
+bool givefolder(const std::string& path, const std::string& user);
 
 // --- time ---------------------------------------------------------------------------------
 

@@ -143,6 +143,12 @@ int writableerror(const std::string& folder) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
+systemfault faultof(int code) {
+  if (code == ENOSPC || code == EDQUOT) return systemfault::full;
+  if (code == EACCES || code == EPERM || code == EROFS) return systemfault::denied;
+  return systemfault::other;
+}
+
 // --- threads ----------------------------------------------------------------------------
 
 static_assert(sizeof(pthread_key_t) <= sizeof(uintptr_t));
@@ -178,6 +184,15 @@ std::string hostname() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
   return name;
+}
+
+bool runsasroot() { return ::geteuid() == 0; }
+
+bool givefolder(const std::string& path, const std::string& user) {
+  std::vector<char> buffer(16384);
+  struct passwd pw, *found = nullptr;
+  if (::getpwnam_r(user.c_str(), &pw, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+  return ::chown(path.c_str(), found->pw_uid, found->pw_gid) == 0;
 }
 
 localmoment localtimeof(std::time_t when) {

@@ -241,6 +241,18 @@ int writableerror(const std::string& folder) {
   return 0;
 }
 
+systemfault faultof(int code) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return systemfault::full;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return systemfault::denied;
+    default: return systemfault::other;
+  }
+}
+
 // --- threads ----------------------------------------------------------------------------
 
 // Fiber-local storage: its callback runs when a thread ends, as a thread's
@@ -312,6 +324,10 @@ std::string hostname() {
   if (GetComputerNameW(name, &n)) return narrow(std::wstring_view(name, n));
   return {};
 }
+
+bool runsasroot() { return false; }
+
+bool givefolder(const std::string&, const std::string&) { return false; }
 
 localmoment localtimeof(std::time_t when) {
   localmoment m{};

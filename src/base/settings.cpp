@@ -140,10 +140,10 @@ void inifile::set(std::string_view section, std::string_view key, std::string_vi
 }
 
 std::string rootfolder() {
+  if (std::string r = environment("DOSBER_ROOT"); !r.empty()) return r;
 #ifdef _WIN32
   return "c:\\Kalibra Bt";
 #else
-  if (std::string r = environment("DOSBER_ROOT"); !r.empty()) return r;
   if (std::string x = environment("XDG_DATA_HOME"); !x.empty()) return joinpath(x, "Kalibra Bt");
   std::string home = environment("HOME");
   return joinpath(joinpath(home.empty() ? "." : home, ".local/share"), "Kalibra Bt");

@@ -28,8 +28,8 @@ class inifile {
   std::string newline_ = "\n";
 };
 
-// "c:\Kalibra Bt" elsewhere: $DOSBER_ROOT, else $XDG_DATA_HOME/Kalibra Bt,
-// else ~/.local/share/Kalibra Bt.
+// $DOSBER_ROOT where it is set; otherwise "c:\Kalibra Bt" on Windows and
+// elsewhere $XDG_DATA_HOME/Kalibra Bt, else ~/.local/share/Kalibra Bt.
 std::string rootfolder();
 std::string settingspath();   // root + Params/Veltor/veltor.par
 std::string cardpdfpath();    // root + temp/doskarton/doskarton.pdf

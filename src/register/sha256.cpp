@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/platform.h"
 
 namespace dosber {
 namespace {
@@ -36,7 +37,7 @@ std::string sha256hex(std::string_view bytes) {
 }
 
 std::string sha256file(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(openfile(path, "rb"), std::fclose);
   if (!file) throw failure("A fájl nem olvasható (" + systemreason(errno) + ")", path);
   sha256_ctx ctx;
   sha256_init(&ctx);

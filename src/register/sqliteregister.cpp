@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/platform.h"
 #include "register/backend.h"
 #include "register/documentregister.h"
 
@@ -31,9 +32,11 @@ const char* reasonof(sqlite3* db, int code) {
     case SQLITE_AUTH: return reason_readonly;
     case SQLITE_CANTOPEN: return reason_cantopen;
     case SQLITE_IOERR: {
-      int err = db ? sqlite3_system_errno(db) : 0;
-      if (err == ENOSPC || err == EDQUOT) return reason_full;
-      if (err == EACCES || err == EPERM || err == EROFS) return reason_readonly;
+      switch (faultof(db ? sqlite3_system_errno(db) : 0)) {
+        case systemfault::full: return reason_full;
+        case systemfault::denied: return reason_readonly;
+        case systemfault::other: return reason_io;
+      }
       return reason_io;
     }
     default: return reason_database;
@@ -50,7 +53,7 @@ class sqliteregister : public documentregister {
   sqliteregister(std::string path, bool writing, int busytimeoutms) : path_(std::move(path)) {
     if (writing) {
       create();
-    } else if (!fs::exists(fs::path(path_))) {
+    } else if (!fs::exists(fspath(path_))) {
       return;  // nothing issued yet: an empty register, not created by reading
     }
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
@@ -156,7 +159,7 @@ class sqliteregister : public documentregister {
   // opens it: SQLite gives its journal and WAL files the file's permissions.
   void create() {
     std::error_code ec;
-    fs::path file(path_);
+    fs::path file = fspath(path_);
     if (file.has_parent_path() && !fs::is_directory(file.parent_path(), ec)) {
       fs::create_directories(file.parent_path(), ec);
       if (ec) throw registerfailure(true, reason_folder, path_, ec.message());
@@ -164,7 +167,7 @@ class sqliteregister : public documentregister {
     if (fs::exists(file, ec)) return;
     // Appending creates the file where it is missing and never cuts one that
     // another process created in the meantime.
-    std::FILE* f = std::fopen(path_.c_str(), "ab");
+    std::FILE* f = openfile(path_, "ab");
     if (!f) {
       int err = errno;
       bool denied = err == EACCES || err == EPERM || err == EROFS;

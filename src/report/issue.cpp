@@ -38,8 +38,8 @@ void enterissued(registersession& reg, const documentfacts& facts, const std::st
   e.year = facts.year;
   e.companyfolder = facts.companyfolder;
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), ec);
-  e.path = ec ? path : full.lexically_normal().string();
+  std::filesystem::path full = std::filesystem::absolute(fspath(path), ec);
+  e.path = ec ? path : utf8path(full.lexically_normal());
   e.sha256 = sha256hex(bytes);
   e.pages = pages;
   try {

@@ -1,14 +1,14 @@
 #include "testing/pgserver.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <stdexcept>
+
+#include "base/platform.h"
 
 namespace dosber::testing {
 namespace {
@@ -40,6 +40,20 @@ std::string outputof(const std::string& command) {
   return out;
 }
 
+// A new folder of this process alone in the temporary folder.
+std::string makeownfolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("dosber-pg-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) {
+      fs::permissions(p, fs::perms::owner_all, ec);
+      return utf8path(p);
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder for PostgreSQL");
+}
+
 bool hasinitdb(const fs::path& folder) {
   std::error_code ec;
   return !folder.empty() && fs::exists(folder / "initdb", ec) && fs::exists(folder / "pg_ctl", ec);
@@ -52,7 +66,7 @@ std::string postgresbindir() {
   fs::path best;
   int bestversion = -1;
   for (const auto& e : fs::directory_iterator("/usr/lib/postgresql", ec)) {
-    int version = std::atoi(e.path().filename().c_str());
+    int version = std::atoi(utf8path(e.path().filename()).c_str());
     if (version > bestversion && hasinitdb(e.path() / "bin")) {
       best = e.path() / "bin";
       bestversion = version;
@@ -81,16 +95,12 @@ void pgserver::start(bool durable) {
   bin_ = postgresbindir();
   if (bin_.empty())
     throw std::runtime_error("no PostgreSQL server programs (initdb, pg_ctl) found: install the postgresql package");
-  std::string tmpl = (fs::temp_directory_path() / "dosber-pg-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder for PostgreSQL");
-  folder_ = tmpl;
+  folder_ = makeownfolder();
   // As root, the folder belongs to postgres, who runs the server.
   std::string as;
-  if (::geteuid() == 0) {
-    passwd* pw = ::getpwnam("postgres");
-    if (!pw) throw std::runtime_error("running as root and there is no user postgres to run the server");
-    if (::chown(folder_.c_str(), pw->pw_uid, pw->pw_gid) != 0)
-      throw std::runtime_error("cannot give " + folder_ + " to the user postgres");
+  if (runsasroot()) {
+    if (!givefolder(folder_, "postgres"))
+      throw std::runtime_error("running as root, and " + folder_ + " cannot be given to the user postgres");
     as = "runuser -u postgres -- ";
   }
   std::string data = folder_ + "/data", log = folder_ + "/server.log", initlog = folder_ + "/initdb.log";
@@ -113,7 +123,7 @@ void pgserver::start(bool durable) {
 void pgserver::stop() {
   if (!running_) return;
   running_ = false;
-  std::string as = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
+  std::string as = runsasroot() ? "runuser -u postgres -- " : "";
   std::string command = as + shellquoted(bin_ + "/pg_ctl") + " -D " + shellquoted(folder_ + "/data") +
                         " -m fast -w -t 60 stop > /dev/null 2>&1";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "pg_ctl stop failed in %s\n", folder_.c_str());
