@@ -27,6 +27,7 @@
 #include "base/settings.h"
 #include "register/documentregister.h"
 #include "report/export.h"
+#include "report/filenames.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
 #include "person/person.h"
@@ -40,14 +41,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
-
-// Characters that cannot stand in a file name become "_".
-std::string filename(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-      c = '_';
-  return text;
-}
 
 }  // namespace
 
@@ -245,7 +238,7 @@ std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedn
     folder = s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!isfolder(folder)) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
   }
-  QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, filename(proposedname))), filter);
+  QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, safefilename(proposedname, spaces::keep))), filter);
   // The window that asked stays in front, not the one the desktop puts there
   // when the dialog closes.
   parent->window()->raise();
@@ -386,7 +379,7 @@ void TForm1::updatestatus() {
 }
 
 std::string TForm1::cardfilename() const {
-  return employees_.text("nev") + " " + state_.yeartext + " " + employees_.text("bdatum") + ".pdf";
+  return cardsavename(employees_.text("nev"), state_.yeartext, employees_.text("bdatum"));
 }
 
 void TForm1::savecardas() {
