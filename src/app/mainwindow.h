@@ -30,8 +30,9 @@ class previewwindow;
 #include "app/desktop.h"
 #include "app/elidedcells.h"
 #include "app/searchdialog.h"
+#include "app/statusline.h"
+#include "app/trackbarprogress.h"
 #include "archive/archivestate.h"
-#include "base/progress.h"
 #include "table/table.h"
 
 namespace dosber {
@@ -41,49 +42,6 @@ struct personfile;
 struct persondocument;
 struct documentfacts;
 struct issueoutcome;
-
-// The track bar as the readers' progress bar; it repaints now and then so
-// that it visibly moves during a load.
-class trackbarprogress : public progress {
- public:
-  explicit trackbarprogress(QSlider* bar) : bar_(bar) {}
-  void setmaximum(int v) override;
-  void setminimum(int v) override;
-  void setposition(int v) override;
-  int position() const override;
-
- private:
-  QSlider* bar_;
-  qint64 lastpaint_ = 0;
-};
-
-// A label of the status line that gives way when the line is full: a text
-// too long for the room it gets is shown shortened with "…" (the whole text
-// in its tooltip and to a screen reader) instead of being cut off or
-// pushing its neighbour aside. Its lead (the row count, "Utolsó fájl: ")
-// stays whole; the rest gives way at its end, or, for a path, in its folder
-// so that the file's name stays in sight.
-class statuslabel : public QLabel {
- public:
-  enum class giveway { end, folder };
-  statuslabel(giveway mode, QWidget* parent) : QLabel(parent), mode_(mode) {}
-  void setparts(const QString& lead, const QString& rest);
-  QSize minimumSizeHint() const override;
-  bool shortened() const;  // the text does not fit and is shown shortened
-  QString shown() const;   // the text as the label's width shows it
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
-  giveway mode_;
-  QString lead_, rest_;
-};
-
-// A path shortened to width: the middle of its folder gives way, its file
-// name stays whole where it fits.
-QString elidepath(const QFontMetrics& metrics, const QString& path, int width);
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
