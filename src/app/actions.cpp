@@ -40,38 +40,6 @@ std::string s(const QString& q) { return q.toStdString(); }
 
 }  // namespace
 
-void TForm1::buildmenus() {
-  QMenu* file = menuBar()->addMenu("&Fájl");
-  file->addAction("Adatkönyvtár…", QKeySequence::Open, this, [this] { choosedatafolder(); });
-  file->addAction("Keresés a teljes archívumban…", QKeySequence::Find, this, [this] { opensearch(); });
-  file->addSeparator();
-  file->addAction("Karton mentése…", QKeySequence::Save, this, [this] { savecardas(); });
-  file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
-  file->addAction("Kiadott dokumentumok…", this,
-                  [this] { showregisterdialog(this, desk_, [this] { return CheckBox1->isChecked(); }); });
-#ifdef DOSBER_PREVIEW
-  PreviewAction = file->addAction("Beépített előnézet");
-#else
-  // A build without Qt PDF has no preview to choose; the setting is kept as it was.
-  PreviewAction = new QAction("Beépített előnézet", this);
-#endif
-  PreviewAction->setCheckable(true);
-  PreviewAction->setToolTip("Minden PDF a program saját előnézetében nyílik meg");
-  file->addSeparator();
-  file->addAction("Kilépés", QKeySequence::Quit, this, [this] { close(); });
-  QMenu* person = menuBar()->addMenu("&Személy");
-  person->addAction("Összes karton", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this, [this] {
-    if (employees_.active() && !employees_.empty()) personcards(employees_.text("azon"));
-  });
-  person->addAction("Kereseti összesítő", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this, [this] {
-    if (employees_.active() && !employees_.empty()) personsummary(employees_.text("azon"));
-  });
-  person->addSeparator();
-  person->addAction("A kiállító adatai…", this, [this] { askissuer(this); });
-  QMenu* help = menuBar()->addMenu("Sú&gó");
-  help->addAction("Névjegy", QKeySequence(Qt::Key_F1), this, [this] { showabout(); });
-}
-
 bool TForm1::windowshortcut(const QKeyEvent* key) const {
   QKeySequence pressed(key->keyCombination());
   for (const QAction* a : menuBar()->findChildren<QAction*>())
@@ -79,18 +47,6 @@ bool TForm1::windowshortcut(const QKeyEvent* key) const {
       for (const QKeySequence& k : a->shortcuts())
         if (k.matches(pressed) == QKeySequence::ExactMatch) return true;
   return false;
-}
-
-void TForm1::placecontrols() {
-  QWidget* client = centralWidget();
-  int dx = std::max(0, client->width() - client->minimumWidth());
-  int dy = std::max(0, client->height() - client->minimumHeight());
-  DBGrid1->setGeometry(box(8, 88, 648, 496).adjusted(0, 0, dx, dy));
-  Panel1->setGeometry(box(688, 88, 528, 579).translated(dx, 0).adjusted(0, 0, 0, dy));
-  Label1->move(px(32), px(608) + dy);
-  Edit1->move(px(152), px(600) + dy);
-  Button1->move(px(520), px(597) + dy);
-  TrackBar1->setGeometry(box(32, 641, 648, 31).translated(0, dy).adjusted(0, 0, dx, 0));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

@@ -29,6 +29,7 @@ class previewwindow;
 #endif
 #include "app/desktop.h"
 #include "app/elidedcells.h"
+#include "app/layout.h"
 #include "app/searchdialog.h"
 #include "app/statusline.h"
 #include "app/trackbarprogress.h"
@@ -116,7 +117,19 @@ class TForm1 : public QMainWindow {
 
  private:
   void FormCreate(const QStringList& arguments);
+  // The window put together (build.cpp), an area at a time.
   void buildlayout();
+  void buildlists(QWidget* client);
+  void buildgrid(QWidget* client);
+  void builddetailpanel(QWidget* client);
+  void buildsearchrow(QWidget* client);
+  void buildbuttons(QWidget* client);
+  void buildstatusline();
+  void buildmenus();
+  // Places the controls of the client area by the table of places, for its
+  // size (layout.h).
+  void placecontrols();
+  QWidget* widgetof(control c) const;
   void showcurrent();
   // Sizes the grid's columns to their texts, then shares the grid's width.
   void fitcolumns();
@@ -126,8 +139,6 @@ class TForm1 : public QMainWindow {
   // A key of the window's menus, which its widgets must not take for themselves.
   bool windowshortcut(const QKeyEvent* key) const;
   void fillyears();
-  void buildmenus();
-  void placecontrols();
   void gridmenu(const QPoint& at);
   // Issues a finished document (issuedocument) and opens it like the card;
   // the status line and, where no viewer starts, a message (of owner, the
