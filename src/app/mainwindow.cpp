@@ -1,18 +1,19 @@
+// The window's start-up and its controls' handlers: the year and company
+// lists, the grid and its columns, the name filter, the detail panel,
+// "Karton", what the status line says, and closing.
 #include "app/mainwindow.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 
-#include "app/aboutdialog.h"
-#include "app/units.h"
+#include <algorithm>
+
+#include "app/desktop.h"
+#include "app/elidedcells.h"
+#include "app/employeemodel.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
 #include "base/errors.h"
 #include "base/paths.h"
 #include "base/settings.h"
@@ -20,12 +21,10 @@
 #include "register/documentregister.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
-#include "report/wagecard.h"
 #include "table/employeetable.h"
 
 namespace dosber {
 namespace {
-
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
@@ -218,60 +217,41 @@ void TForm1::Button1Click() {
 
 void TForm1::DBGrid1DblClick() { Button1Click(); }
 
-std::unique_ptr<tpdflist> TForm1::layoutcurrentcard() {
-  // The loaded company's lists, the person's card data, the row shown.
-  size_t row = static_cast<size_t>(employees_.currentrow());
-  loadcarddata(state_, employees_.textat(row, employees_.fieldindex("azon")), &progress_);
-  progress_.setposition(0);
-  return layoutwagecard(state_, employees_, row, &progress_);
-}
-
-void TForm1::showabout() {
-  auto* dialog = findChild<aboutdialog*>();
-  if (!dialog) dialog = new aboutdialog(this);
-  dialog->show();
-  dialog->raise();
-}
-
-searchdialog* TForm1::opensearch() {
-  auto* dialog = findChild<searchdialog*>();
-  if (!dialog) {
-    dialog = new searchdialog(datafolder_, this);
-    connect(dialog, &searchdialog::chosen, this, [this, dialog](const foundemployment& e) {
-      openemployment(e);
-      dialog->hide();
-    });
-    connect(dialog, &searchdialog::personcardsrequested, this,
-            [this, dialog](const foundemployment& e) { personcards(e.azon, dialog); });
-    connect(dialog, &searchdialog::summaryrequested, this,
-            [this, dialog](const foundemployment& e) { personsummary(e.azon, dialog); });
+void TForm1::updatestatus() {
+  QString note;
+  switch (note_) {
+    case note::nofolder:
+      note = "Az adatkönyvtár nem létezik: " + q(notefolder_);
+      break;
+    case note::noyears:
+      note = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_);
+      break;
+    case note::yearchosen:
+      note = "Választott év: " + q(notefolder_) + " – válasszon céget.";
+      break;
+    case note::nocompanies:
+      note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég.";
+      break;
+    case note::loadfailed:
+      note = "A betöltés nem sikerült: " + q(notefolder_) + ".";
+      break;
+    case note::none:
+      break;
   }
-  dialog->show();
-  dialog->raise();
-  dialog->pattern->setFocus();
-  return dialog;
-}
-
-void TForm1::openemployment(const foundemployment& e) {
-  // Chooses the item of a list; choosing the item already chosen runs its
-  // handler again, as a fresh choice would.
-  auto choose = [](QComboBox* box, const std::string& text, auto handler) {
-    int i = box->findText(QString::fromStdString(text));
-    if (i < 0) return false;
-    if (box->currentIndex() != i)
-      box->setCurrentIndex(i);
-    else
-      handler();
-    return true;
-  };
-  if (!choose(ComboBox1, e.yearfolder, [this] { ComboBox1Change(); })) return;
-  if (!choose(ComboBox2, e.companyfolder, [this] { ComboBox2Change(); })) return;
-  if (employees_.active() && employees_.locate({"azon", "bdatum"}, {e.azon, e.bdatum})) {
-    long position = employees_.positionof(static_cast<size_t>(employees_.currentrow()));
-    if (position >= 0) selectrow(static_cast<int>(position));
+  if (!loaded_) {
+    StatusInfo->setparts({}, note.isEmpty() ? "Nincs betöltött cég. Adatkönyvtár: " + q(datafolder_) : note);
+  } else {
+    // The row count first: it stays whole where the company's name gives way.
+    size_t rows = employees_.rowcount();
+    QString count = employees_.filtered() ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
+                                          : QString("%1 jogviszony").arg(rows);
+    QString place = q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
+    StatusInfo->setparts(count + " – ", note.isEmpty() ? place : note + " A táblázatban: " + place);
   }
-  activateWindow();
-  DBGrid1->setFocus();
+  if (lastcard_.empty())
+    StatusCard->setparts({}, {});
+  else
+    StatusCard->setparts("Utolsó fájl: ", q(lastcard_));
 }
 
 bool TForm1::event(QEvent* e) {
