@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <string>
 
 #include "app/employeemodel.h"
@@ -78,7 +79,7 @@ void TForm1::buildlayout() {
   setFont(windowfont(font()));
   auto* client = new QWidget(this);
   setCentralWidget(client);
-  // The specified geometry is the start-up size and the smallest one; the
+  // The table's client area is the start-up size and the smallest one; the
   // grid and the detail panel take what the window grows by.
   client->setMinimumSize(px(clientwidth), px(clientheight));
   client->resize(px(clientwidth), px(clientheight));
@@ -108,6 +109,7 @@ void TForm1::buildlayout() {
   centre(this);
 }
 
+// The year and company lists, and the viewer's check box beside them.
 void TForm1::buildlists(QWidget* client) {
   ComboBox1 = new QComboBox(client);
   ComboBox1->setObjectName("ComboBox1");
@@ -210,6 +212,7 @@ void TForm1::builddetailpanel(QWidget* client) {
   }
 }
 
+// Under the grid: the name filter, "Karton" and the track bar.
 void TForm1::buildsearchrow(QWidget* client) {
   Label1 = new QLabel("Keresés (minta)", client);
   Edit1 = new QLineEdit(client);
@@ -231,6 +234,8 @@ void TForm1::buildsearchrow(QWidget* client) {
   TrackBar1->setAccessibleName("Folyamat");
 }
 
+// The buttons in the free room of the top row: the whole-archive search, a
+// copy of the card, export.
 void TForm1::buildbuttons(QWidget* client) {
   SearchButton = new QPushButton("Keresés…", client);
   SearchButton->setObjectName("SearchButton");
