@@ -7,6 +7,7 @@
 #include "archive/archive.h"
 #include "base/format.h"
 #include "fixtures.h"
+#include "report/filenames.h"
 #include "report/pdflist.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
@@ -233,4 +234,27 @@ TEST(wagecard, manyEmploymentsGoOnToANewPageUnderTheHeaderAndTitle) {
   // Every other employment once, the last ones on the second page.
   for (const std::string& e : entries) EXPECT_EQ(c.count(e), 1) << e;
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const std::string& e) { return c.has(1, e); }));
+}
+
+// A card's file name: the window's, read by a person, keeps its spaces; the
+// batch's, one of many in a folder, has none. Both make the characters that
+// no file name may hold "_" and keep every letter.
+TEST(cardfilenames, oddCharactersAndEmptyDates) {
+  struct namecase {
+    const char *nev, *azon, *bdatum, *saved, *batch;
+  };
+  const namecase cases[] = {
+      {"Kovács Anna", "14907072808", "2005.07.01", "Kovács Anna 2005 2005.07.01.pdf", "14907072808_2005.07.01"},
+      {"Kovács Anna", "14907072808", "", "Kovács Anna 2005 .pdf", "14907072808_"},
+      {"Tóth/Kis: Éva?", "149 0707*2808", "2005/07/01", "Tóth_Kis_ Éva_ 2005 2005_07_01.pdf", "149_0707_2808_2005_07_01"},
+      {"\"Ödön\" <x>|y", "a\\b", "2005\t07\n01", "_Ödön_ _x__y 2005 2005_07_01.pdf", "a_b_2005_07_01"},
+      {"", "", "", " 2005 .pdf", "_"},
+  };
+  for (const namecase& c : cases) {
+    EXPECT_EQ(cardsavename(c.nev, "2005", c.bdatum), c.saved) << c.nev;
+    EXPECT_EQ(cardbatchname(c.azon, c.bdatum), c.batch) << c.azon;
+  }
+  EXPECT_EQ(safefilename("a b\x01" "c", spaces::keep), "a b_c");
+  EXPECT_EQ(safefilename("a b\x01" "c", spaces::underscore), "a_b_c");
+  EXPECT_EQ(safefilename("Ő ő.csv", spaces::keep), "Ő ő.csv");
 }

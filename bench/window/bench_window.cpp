@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop.h"
 #include "app/mainwindow.h"
 #include "archive/archivestate.h"
 #include "archive/yearlayouts.h"

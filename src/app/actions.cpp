@@ -1,39 +1,16 @@
-// What the window offers beyond the specified controls: the menus, a window
-// that grows, the status line, saving a copy of the card, export, another
-// data folder, every card of a person, the keyboard of the grid.
-#include <QContextMenuEvent>
-#include <QHelpEvent>
+// What the window offers besides its controls' own handlers: the window's
+// keys and the grid's, the grid's context menu, the whole-archive search,
+// another data folder, the about dialog.
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QResizeEvent>
-#include <QStandardPaths>
-#include <QStyle>
-#include <QToolTip>
+#include <QStatusBar>
 
-#include <fstream>
-#include <sstream>
-
-#include "app/background.h"
+#include "app/aboutdialog.h"
+#include "app/desktop.h"
+#include "app/employeemodel.h"
 #include "app/mainwindow.h"
-#include "app/registerdialog.h"
-#include "app/units.h"
-#include "archive/archive.h"
-#include "base/errors.h"
-#include "base/files.h"
-#include "base/paths.h"
-#include "base/platform.h"
-#include "base/settings.h"
-#include "register/documentregister.h"
-#include "report/export.h"
-#include "report/issue.h"
-#include "report/pdflist.h"
-#include "person/person.h"
-#include "report/personcards.h"
-#include "report/summary.h"
-#include "report/summaryreport.h"
-#include "report/wagecard.h"
+#include "app/searchdialog.h"
 
 namespace dosber {
 namespace {
@@ -41,47 +18,7 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 
-// Characters that cannot stand in a file name become "_".
-std::string filename(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-      c = '_';
-  return text;
-}
-
 }  // namespace
-
-void TForm1::buildmenus() {
-  QMenu* file = menuBar()->addMenu("&Fájl");
-  file->addAction("Adatkönyvtár…", QKeySequence::Open, this, [this] { choosedatafolder(); });
-  file->addAction("Keresés a teljes archívumban…", QKeySequence::Find, this, [this] { opensearch(); });
-  file->addSeparator();
-  file->addAction("Karton mentése…", QKeySequence::Save, this, [this] { savecardas(); });
-  file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
-  file->addAction("Kiadott dokumentumok…", this,
-                  [this] { showregisterdialog(this, desk_, [this] { return CheckBox1->isChecked(); }); });
-#ifdef DOSBER_PREVIEW
-  PreviewAction = file->addAction("Beépített előnézet");
-#else
-  // A build without Qt PDF has no preview to choose; the setting is kept as it was.
-  PreviewAction = new QAction("Beépített előnézet", this);
-#endif
-  PreviewAction->setCheckable(true);
-  PreviewAction->setToolTip("Minden PDF a program saját előnézetében nyílik meg");
-  file->addSeparator();
-  file->addAction("Kilépés", QKeySequence::Quit, this, [this] { close(); });
-  QMenu* person = menuBar()->addMenu("&Személy");
-  person->addAction("Összes karton", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this, [this] {
-    if (employees_.active() && !employees_.empty()) personcards(employees_.text("azon"));
-  });
-  person->addAction("Kereseti összesítő", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this, [this] {
-    if (employees_.active() && !employees_.empty()) personsummary(employees_.text("azon"));
-  });
-  person->addSeparator();
-  person->addAction("A kiállító adatai…", this, [this] { askissuer(this); });
-  QMenu* help = menuBar()->addMenu("Sú&gó");
-  help->addAction("Névjegy", QKeySequence(Qt::Key_F1), this, [this] { showabout(); });
-}
 
 bool TForm1::windowshortcut(const QKeyEvent* key) const {
   QKeySequence pressed(key->keyCombination());
@@ -90,18 +27,6 @@ bool TForm1::windowshortcut(const QKeyEvent* key) const {
       for (const QKeySequence& k : a->shortcuts())
         if (k.matches(pressed) == QKeySequence::ExactMatch) return true;
   return false;
-}
-
-void TForm1::placecontrols() {
-  QWidget* client = centralWidget();
-  int dx = std::max(0, client->width() - client->minimumWidth());
-  int dy = std::max(0, client->height() - client->minimumHeight());
-  DBGrid1->setGeometry(box(8, 88, 648, 496).adjusted(0, 0, dx, dy));
-  Panel1->setGeometry(box(688, 88, 528, 579).translated(dx, 0).adjusted(0, 0, 0, dy));
-  Label1->move(px(32), px(608) + dy);
-  Edit1->move(px(152), px(600) + dy);
-  Button1->move(px(520), px(597) + dy);
-  TrackBar1->setGeometry(box(32, 641, 648, 31).translated(0, dy).adjusted(0, 0, dx, 0));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -152,277 +77,45 @@ void TForm1::gridmenu(const QPoint& at) {
   menu.exec(DBGrid1->viewport()->mapToGlobal(at));
 }
 
-registersession& TForm1::documentregister() {
-  if (!register_) register_ = std::make_unique<registersession>();
-  return *register_;
-}
-
-documentfacts TForm1::cardfacts(size_t row) const {
-  auto text = [&](const char* field) { return employees_.textat(row, employees_.fieldindex(field)); };
-  return {kind_card, text("azon"), text("nev"), std::atoi(state_.yeartext.c_str()), lastcomponent(state_.companyfolder)};
-}
-
-std::function<std::unique_ptr<tpdflist>(const std::string&)> TForm1::cardlayout(size_t row) const {
-  std::string folder = state_.companyfolder, azon = employees_.textat(row, employees_.fieldindex("azon")),
-              bdatum = employees_.textat(row, employees_.fieldindex("bdatum"));
-  return [folder, azon, bdatum](const std::string&) {
-    employmentcard card;
-    loademploymentcard(card, folder, azon, bdatum);
-    return layoutwagecard(card);
-  };
-}
-
-bool TForm1::issuedocument(tpdflist& document, const std::string& path, QWidget* owner,
-                           const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
-                           const documentfacts& facts, const issueoutcome* reserved) {
-  if (!owner) owner = this;
-  document.onmessage = [this, owner](const std::string& m) { desk_.warning(owner, q(m)); };
-  issueoutcome issued = issue(document, path, facts, documentregister(), reserved);
-  if (!issued.saved) return false;
-  issued_[path] = {layout, std::make_shared<documentfacts>(facts)};
-  if (!issued.entered) desk_.warning(owner, "A dokumentum elkészült, de a nyilvántartásba nem került be.\n" + q(issued.message));
-  return true;
-}
-
-void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
-                         QWidget* owner, const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
-                         const documentfacts& facts, const issueoutcome* reserved) {
-  if (!owner) owner = this;
-  document.onshow = [this](const std::string& file, bool defaultviewer) {
-    return desk_.openpdf(q(file), defaultviewer);
-  };
-  if (!issuedocument(document, path, owner, layout, facts, reserved)) return;
-  noteoutput(path);
-  if (PreviewAction->isChecked() && showpreview(path, proposedname)) return;
-  if (document.showfile(CheckBox1->isChecked())) return;
-  // No viewer could be started: the program's own preview, and the path in
-  // the status line; a message only where even the preview cannot show it.
-  if (showpreview(path, proposedname)) {
-    StatusCard->setparts("A PDF-olvasó nem indult el, az előnézet mutatja: ", q(path));
-    return;
+searchdialog* TForm1::opensearch() {
+  auto* dialog = findChild<searchdialog*>();
+  if (!dialog) {
+    dialog = new searchdialog(datafolder_, this);
+    connect(dialog, &searchdialog::chosen, this, [this, dialog](const foundemployment& e) {
+      openemployment(e);
+      dialog->hide();
+    });
+    connect(dialog, &searchdialog::personcardsrequested, this,
+            [this, dialog](const foundemployment& e) { personcards(e.azon, dialog); });
+    connect(dialog, &searchdialog::summaryrequested, this,
+            [this, dialog](const foundemployment& e) { personsummary(e.azon, dialog); });
   }
-  QString text = "A fájl elkészült, de a PDF-olvasó nem indítható el.\nA fájl: " + q(path);
-  if (desk_.offer(owner, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
+  dialog->show();
+  dialog->raise();
+  dialog->pattern->setFocus();
+  return dialog;
 }
 
-previewwindow* TForm1::showpreview([[maybe_unused]] const std::string& path,
-                                   [[maybe_unused]] const std::string& proposedname) {
-#ifndef DOSBER_PREVIEW
-  // No preview in this build: the file opens in a PDF application or the user is told.
-  return nullptr;
-#else
-  auto* preview = findChild<previewwindow*>();
-  if (!preview) {
-    previewwindow::owneractions actions;
-    actions.saveas = [this](QWidget* parent, const QString& file, const QString& proposed) {
-      savecopy(s(file), s(proposed), parent);
-    };
-    actions.openexternal = [this](const QString& file) {
-      if (!desk_.openpdf(file, CheckBox1->isChecked()))
-        desk_.warning(findChild<previewwindow*>(), "A PDF-olvasó nem indítható el.\nA fájl: " + file);
-    };
-    preview = new previewwindow(this, desk_, actions);
-  }
-  if (!preview->open(q(path), q(proposedname))) return nullptr;
-  // A preview the user minimised earlier comes back with the new file.
-  preview->setWindowState(preview->windowState() & ~Qt::WindowMinimized);
-  preview->show();
-  preview->raise();
-  preview->activateWindow();
-  return preview;
-#endif
-}
-
-void TForm1::noteoutput(const std::string& path) {
-  lastcard_ = path;
-  updatestatus();
-}
-
-std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
-                                   const QString& filter) {
-  std::string folder = savefolder_;
-  if (folder.empty()) {
-    folder = s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!isfolder(folder)) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
-  }
-  QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, filename(proposedname))), filter);
-  // The window that asked stays in front, not the one the desktop puts there
-  // when the dialog closes.
-  parent->window()->raise();
-  parent->window()->activateWindow();
-  if (chosen.isEmpty()) return {};
-  // The extension of the proposed name is added when the user left it out.
-  std::string extension = proposedname.substr(std::min(proposedname.size(), proposedname.rfind('.')));
-  if (!extension.empty() && !chosen.endsWith(q(extension), Qt::CaseInsensitive)) chosen += q(extension);
-  return s(chosen);
-}
-
-void TForm1::savecopy(const std::string& from, const std::string& proposedname, QWidget* parent) {
-  if (!parent) parent = this;
-  std::string path = choosesavepath(parent, proposedname, "Mentés", "PDF (*.pdf)");
-  if (path.empty() || path == from) return;
-  guarded([&] {
-    // A document the window issued is issued again, with a serial of its
-    // own; any other file is copied.
-    if (auto it = issued_.find(from); it != issued_.end() && it->second.layout) {
-      issuedfile made = it->second;
-      issueoutcome reserved;
-      reserveserial(documentregister(), reserved);
-      std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
-      if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
-    } else {
-      std::ifstream in(fspath(from), std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
-      if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
-      savefile(path, bytes);
-    }
-    savefolder_ = parentpath(path);
-    noteoutput(path);
-  }, parent);
-}
-
-QString elidepath(const QFontMetrics& metrics, const QString& path, int width) {
-  if (metrics.horizontalAdvance(path) <= width) return path;
-  qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-  QString name = path.mid(cut);  // with its separator
-  int left = width - metrics.horizontalAdvance(name);
-  if (cut <= 0 || left < metrics.horizontalAdvance(QChar(0x2026))) return metrics.elidedText(path, Qt::ElideLeft, width);
-  return metrics.elidedText(path.left(cut), Qt::ElideMiddle, left) + name;
-}
-
-void statuslabel::setparts(const QString& lead, const QString& rest) {
-  lead_ = lead;
-  rest_ = rest;
-  setText(lead + rest);
-  updateGeometry();
-}
-
-QSize statuslabel::minimumSizeHint() const {
-  // Where the line is too short for both texts, each keeps the whole of it
-  // or half of the line, whichever is less: a long path does not squeeze
-  // the loaded company to a few letters, nor the other way round. The lead
-  // keeps room for itself and a "…" in any case.
-  QSize size = QLabel::minimumSizeHint();
-  int half = parentWidget() ? parentWidget()->width() / 2 : 0;
-  int width = std::min(size.width(), std::max(half, fontMetrics().averageCharWidth() * 12));
-  QMargins m = contentsMargins();
-  int lead = fontMetrics().horizontalAdvance(lead_ + QChar(0x2026)) + m.left() + m.right() + 2 * margin();
-  size.setWidth(std::max(width, std::min(lead, size.width())));
-  return size;
-}
-
-bool statuslabel::shortened() const { return QLabel::sizeHint().width() > width(); }
-
-QString statuslabel::shown() const {
-  if (!shortened()) return text();
-  int room = contentsRect().width() - 2 * margin();
-  QFontMetrics metrics = fontMetrics();
-  // A text set whole (setText) gives way as a whole.
-  QString lead = lead_ + rest_ == text() ? lead_ : QString();
-  QString rest = text().mid(lead.size());
-  int left = room - metrics.horizontalAdvance(lead);
-  if (left < metrics.horizontalAdvance(QChar(0x2026))) return metrics.elidedText(text(), Qt::ElideRight, room);
-  return lead + (mode_ == giveway::folder ? elidepath(metrics, rest, left) : metrics.elidedText(rest, Qt::ElideRight, left));
-}
-
-void statuslabel::paintEvent(QPaintEvent* event) {
-  if (!shortened()) {
-    QLabel::paintEvent(event);
-    return;
-  }
-  QPainter painter(this);
-  QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-  style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown(), foregroundRole());
-}
-
-bool statuslabel::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-    // The whole text where the line shows it shortened.
-    if (shortened())
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+void TForm1::openemployment(const foundemployment& e) {
+  // Chooses the item of a list; choosing the item already chosen runs its
+  // handler again, as a fresh choice would.
+  auto choose = [](QComboBox* box, const std::string& text, auto handler) {
+    int i = box->findText(QString::fromStdString(text));
+    if (i < 0) return false;
+    if (box->currentIndex() != i)
+      box->setCurrentIndex(i);
     else
-      QToolTip::hideText();
+      handler();
     return true;
+  };
+  if (!choose(ComboBox1, e.yearfolder, [this] { ComboBox1Change(); })) return;
+  if (!choose(ComboBox2, e.companyfolder, [this] { ComboBox2Change(); })) return;
+  if (employees_.active() && employees_.locate({"azon", "bdatum"}, {e.azon, e.bdatum})) {
+    long position = employees_.positionof(static_cast<size_t>(employees_.currentrow()));
+    if (position >= 0) selectrow(static_cast<int>(position));
   }
-  return QLabel::event(event);
-}
-
-void TForm1::updatestatus() {
-  QString note;
-  switch (note_) {
-    case note::nofolder:
-      note = "Az adatkönyvtár nem létezik: " + q(notefolder_);
-      break;
-    case note::noyears:
-      note = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_);
-      break;
-    case note::yearchosen:
-      note = "Választott év: " + q(notefolder_) + " – válasszon céget.";
-      break;
-    case note::nocompanies:
-      note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég.";
-      break;
-    case note::loadfailed:
-      note = "A betöltés nem sikerült: " + q(notefolder_) + ".";
-      break;
-    case note::none:
-      break;
-  }
-  if (!loaded_) {
-    StatusInfo->setparts({}, note.isEmpty() ? "Nincs betöltött cég. Adatkönyvtár: " + q(datafolder_) : note);
-  } else {
-    // The row count first: it stays whole where the company's name gives way.
-    size_t rows = employees_.rowcount();
-    QString count = employees_.filtered() ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
-                                          : QString("%1 jogviszony").arg(rows);
-    QString place = q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
-    StatusInfo->setparts(count + " – ", note.isEmpty() ? place : note + " A táblázatban: " + place);
-  }
-  if (lastcard_.empty())
-    StatusCard->setparts({}, {});
-  else
-    StatusCard->setparts("Utolsó fájl: ", q(lastcard_));
-}
-
-std::string TForm1::cardfilename() const {
-  return employees_.text("nev") + " " + state_.yeartext + " " + employees_.text("bdatum") + ".pdf";
-}
-
-void TForm1::savecardas() {
-  if (!employees_.active() || employees_.empty()) {
-    desk_.warning(this, "Nem adta meg az adatok helyét!");
-    return;
-  }
-  std::string path = choosesavepath(this, cardfilename(), "A karton mentése", "PDF (*.pdf)");
-  if (path.empty()) return;
-  guarded([&] {
-    size_t row = static_cast<size_t>(employees_.currentrow());
-    std::unique_ptr<tpdflist> card = layoutcurrentcard();
-    if (issuedocument(*card, path, this, cardlayout(row), cardfacts(row))) {
-      savefolder_ = parentpath(path);
-      noteoutput(path);
-    }
-  });
-  progress_.setposition(0);
-}
-
-void TForm1::exportrows() {
-  if (!employees_.active()) {
-    desk_.warning(this, "Nem adta meg az adatok helyét!");
-    return;
-  }
-  std::string proposed = state_.yeartext + " " + lastcomponent(state_.companyfolder) + ".csv";
-  std::string path = choosesavepath(this, proposed, "Exportálás CSV fájlba", "CSV (*.csv)");
-  if (path.empty()) return;
-  guarded([&] {
-    std::ostringstream out;
-    writecsv(out, employees_);
-    if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
-    savefile(path, out.str());
-    savefolder_ = parentpath(path);
-    noteoutput(path);
-  });
+  activateWindow();
+  DBGrid1->setFocus();
 }
 
 void TForm1::choosedatafolder() {
@@ -448,113 +141,11 @@ void TForm1::choosedatafolder() {
   ComboBox1->setFocus();
 }
 
-// A person's document laid out on the worker thread: the person's file is
-// gathered, a serial reserved and the document made there.
-struct persondocument {
-  bool found = false;
-  std::string nev;
-  std::function<std::unique_ptr<tpdflist>(const std::string& serial)> layout;  // the document with a serial
-  issueoutcome reserved;
-  std::unique_ptr<tpdflist> document;
-  int cards = 0;
-  std::vector<skippedfolder> unread;  // folders and company-years that could not be read, with the reason
-};
-
-namespace {
-
-// What could not be read, as the person's documents tell it.
-std::vector<skippedfolder> unreadof(const personfile& p) {
-  std::vector<skippedfolder> out = p.skipped;
-  for (const personcompany& c : p.companies)
-    if (!c.readable() && !c.reason.empty()) out.push_back({joinpath(c.yearfolder, c.companyfolder), c.reason});
-  return out;
-}
-
-}  // namespace
-
-// The same walk for both documents; layout(person, document) sets the
-// document's layout for a person who was found, which then makes it with
-// its serial.
-bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QString& label,
-                             const std::function<void(std::shared_ptr<const personfile>, persondocument&)>& layout,
-                             const std::function<void(persondocument&)>& done) {
-  std::string folder = datafolder_;
-  QWidget* owner = parent ? parent : this;
-  return guarded([&] {
-    registersession& reg = documentregister();
-    std::function<persondocument(const workcallbacks&)> work = [&](const workcallbacks& cb) {
-      persondocument d;
-      auto p = std::make_shared<personfile>(gatherperson(folder, azon, cb));
-      if (p->cancelled) return d;
-      d.found = p->found();
-      d.nev = p->person.nev;
-      d.unread = unreadof(*p);
-      if (!d.found) return d;
-      layout(p, d);
-      reserveserial(reg, d.reserved);
-      d.document = d.layout(d.reserved.serial);
-      return d;
-    };
-    std::optional<persondocument> r = runinbackground(owner, label, work);
-    if (!r) return;  // cancelled
-    if (!r->found) {
-      desk_.warning(owner, "Ennek a személynek nincs jogviszonya az archívumban: " + q(azon));
-      return;
-    }
-    done(*r);
-  }, owner);
-}
-
-void TForm1::personcards(const std::string& azon, QWidget* parent) {
-  if (azon.empty()) return;
-  QWidget* owner = parent ? parent : this;
-  persondocuments(
-      azon, parent, "A személy kartonjai készülnek…",
-      [](std::shared_ptr<const personfile> p, persondocument& d) {
-        for (const personcompany& c : p->companies) d.cards += c.readable() ? 1 : 0;
-        d.layout = [p](const std::string& serial) { return layoutpersoncards(*p, serial).document; };
-      },
-      [&](persondocument& d) {
-        if (!d.unread.empty()) {
-          QString text = QString("%1 karton készült. Kihagyva:").arg(d.cards);
-          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
-          desk_.warning(owner, text);
-        }
-        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner, d.layout,
-                    {kind_personcards, azon, d.nev, 0, {}}, &d.reserved);
-      });
-}
-
-void TForm1::personsummary(const std::string& azon, QWidget* parent) {
-  if (azon.empty()) return;
-  QWidget* owner = parent ? parent : this;
-  // Who issues it is asked once and remembered in the settings file.
-  if (!issuer_ || !issuerplace_) askissuer(owner);
-  issuerblock issuer{issuer_.value_or(""), issuerplace_.value_or("")};
-  persondocuments(
-      azon, parent, "A kereseti összesítő készül…",
-      [issuer](std::shared_ptr<const personfile> p, persondocument& d) {
-        auto s = std::make_shared<earningssummary>(summarize(*p));
-        d.layout = [s, issuer](const std::string& serial) { return layoutsummary(*s, issuer, serial); };
-      },
-      [&](persondocument& d) {
-        if (!d.unread.empty()) {
-          QString text = "Az összesítő elkészült, de nem minden adat olvasható:";
-          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
-          desk_.warning(owner, text);
-        }
-        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner, d.layout,
-                    {kind_summary, azon, d.nev, 0, {}}, &d.reserved);
-      });
-}
-
-void TForm1::askissuer(QWidget* parent) {
-  QString name = q(issuer_.value_or("")), place = q(issuerplace_.value_or(""));
-  if (!desk_.askissuer(parent ? parent : this, name, place) && issuer_ && issuerplace_) return;
-  // A dialog closed without an answer the first time counts as asked: the
-  // summary then has no issuer's block, until the user fills it in.
-  issuer_ = s(name.trimmed());
-  issuerplace_ = s(place.trimmed());
+void TForm1::showabout() {
+  auto* dialog = findChild<aboutdialog*>();
+  if (!dialog) dialog = new aboutdialog(this);
+  dialog->show();
+  dialog->raise();
 }
 
 }  // namespace dosber

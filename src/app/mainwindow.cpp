@@ -1,18 +1,19 @@
+// The window's start-up and its controls' handlers: the year and company
+// lists, the grid and its columns, the name filter, the detail panel,
+// "Karton", what the status line says, and closing.
 #include "app/mainwindow.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 
-#include "app/aboutdialog.h"
-#include "app/units.h"
+#include <algorithm>
+
+#include "app/desktop.h"
+#include "app/elidedcells.h"
+#include "app/employeemodel.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
 #include "base/errors.h"
 #include "base/paths.h"
 #include "base/settings.h"
@@ -20,50 +21,15 @@
 #include "register/documentregister.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
-#include "report/wagecard.h"
 #include "table/employeetable.h"
 
 namespace dosber {
 namespace {
 
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 
-struct detailrow {
-  const char* caption;
-  int captiontop;
-  const char* field;
-  int valuetop;
-};
-constexpr detailrow detailrows[] = {
-    {"Lánynév", 24, "lanynev", 24},         {"Anyja neve", 48, "anyanev", 47},
-    {"Alk.min", 71, "alkminnev", 71},       {"Munkakör", 95, "munkakor", 95},
-    {"Napi óra", 119, "ridon", 120},        {"Havi óra", 144, "ridoh", 144},
-    {"Adóazonosító", 167, "adoazon", 167},  {"TAJ szám", 191, "taj", 192},
-    {"Mnyp. kezdete", 216, "mnypkezd", 217}, {"Mnyp. vége", 240, "mnypbef", 240},
-    {"Arcivált", 264, "archiv", 264},       {"Havibér", 288, "haviber", 287},
-    {"Órabér", 312, "oraber", 312},         {"FEOR", 336, "feor", 336},
-};
-constexpr const char* months[] = {"Január", "Február", "Március",    "Április", "Május",    "Június",
-                                  "Július", "Augusztus", "Szeptember", "Október", "November", "December"};
-
 }  // namespace
-
-void trackbarprogress::setmaximum(int v) { bar_->setMaximum(v); }
-void trackbarprogress::setminimum(int v) { bar_->setMinimum(v); }
-int trackbarprogress::position() const { return bar_->value(); }
-void trackbarprogress::setposition(int v) {
-  // The readers set minimum 1 and position 0: the bar returns to its start.
-  if (v < bar_->minimum()) bar_->setMinimum(v);
-  bar_->setValue(v);
-  // The load runs inside its handler; repaint now and then so the bar moves.
-  qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (now - lastpaint_ >= 40 || v == 0 || v == bar_->maximum()) {
-    lastpaint_ = now;
-    if (bar_->isVisible()) bar_->repaint();
-  }
-}
 
 TForm1::TForm1(archivestate& state, desktop& desk, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), state_(state), desk_(desk), employees_(makeemployeetable()), progress_(nullptr) {
@@ -73,223 +39,6 @@ TForm1::TForm1(archivestate& state, desktop& desk, const QStringList& arguments,
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::buildlayout() {
-  setWindowTitle("1992-2005 közti bérek lekérdezése (DOS)");
-  // The condensed DejaVu face beside the program keeps the captions within
-  // the widths the layout gives them; the size is 10 points.
-  QFont f = font();
-  for (const char* file : {"dejavusanscondensed.ttf", "dejavusanscondensed-bold.ttf"}) {
-    int id = QFontDatabase::addApplicationFont(QString::fromStdString(joinpath(fontfolder(), file)));
-    if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-      f.setFamily(QFontDatabase::applicationFontFamilies(id).first());
-  }
-  f.setStretch(QFont::SemiCondensed);
-  f.setPointSize(10);
-  setFont(f);
-  auto* client = new QWidget(this);
-  setCentralWidget(client);
-  // The specified geometry is the start-up size and the smallest one; the
-  // grid and the detail panel take what the window grows by.
-  client->setMinimumSize(px(1248), px(685));
-  client->resize(px(1248), px(685));
-  client->installEventFilter(this);
-
-  ComboBox1 = new QComboBox(client);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setGeometry(box(80, 32, 208, 28));
-  ComboBox1->setEditable(true);
-  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-
-  ComboBox2 = new QComboBox(client);
-  ComboBox2->setObjectName("ComboBox2");
-  ComboBox2->setGeometry(box(360, 32, 213, 28));
-  ComboBox2->setEditable(true);
-  ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox2->setEditText("Válassza ki a céget!");
-
-  CheckBox1 = new QCheckBox("Az alapértelezett PDF-olvasó használata", client);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(box(688, 36, 290, 24));
-  CheckBox1->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
-  CheckBox1->setFocusPolicy(Qt::ClickFocus);
-
-  DBGrid1 = new QTableView(client);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setGeometry(box(8, 88, 648, 496));
-  model_ = new employeemodel(employees_, this);
-  DBGrid1->setModel(model_);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->setTabKeyNavigation(false);
-  DBGrid1->setShowGrid(true);
-  DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  // Titles in the grid's own weight: with whole rows selected every title
-  // would be highlighted in bold, and wider than the columns were sized for.
-  DBGrid1->horizontalHeader()->setHighlightSections(false);
-  // The columns share the grid's width (spreadcolumns); a name that does not
-  // fit is shortened, whole in its tooltip.
-  DBGrid1->setItemDelegate(new elidedcells(DBGrid1));
-  DBGrid1->setAccessibleName("Jogviszonyok");
-  DBGrid1->verticalHeader()->setDefaultSectionSize(px(24));
-  DBGrid1->verticalHeader()->setFixedWidth(px(14));
-  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            if (current.isValid()) employees_.moveto(static_cast<size_t>(current.row()));
-            showcurrent();
-          });
-  connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-
-  Panel1 = new QFrame(client);
-  Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(box(688, 88, 528, 579));
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setLineWidth(px(4));
-  Panel1->setAccessibleName("A kijelölt jogviszony adatai");
-  // A screen reader reads each value with its caption ("Anyja neve: Juhász
-  // Ildikó", showcurrent); the caption is the value's label.
-  auto addvalue = [this](QLabel* caption, QLabel* value, const std::string& field, const QString& description) {
-    value->setObjectName(q("value_" + field));
-    value->setAccessibleDescription(description);
-    caption->setBuddy(value);
-    details_.push_back({field, caption->text(), value});
-  };
-  for (const auto& r : detailrows) {
-    auto* caption = new QLabel(r.caption, Panel1);
-    caption->setGeometry(box(24, r.captiontop, 120, 20));
-    auto* value = new QLabel(Panel1);
-    value->setGeometry(box(160, r.valuetop, 360, 20));
-    addvalue(caption, value, r.field, r.caption);
-  }
-  Panel2 = new QFrame(Panel1);
-  Panel2->setObjectName("Panel2");
-  Panel2->setGeometry(box(8, 377, 504, 35));
-  Panel2->setFrameStyle(QFrame::Box | QFrame::Plain);
-  auto* eho = new QLabel("EHO", Panel2);
-  eho->setGeometry(0, 0, px(504), px(35));
-  eho->setAlignment(Qt::AlignCenter);
-  for (int m = 0; m < 12; ++m) {
-    bool right = m >= 6;
-    int top = (right ? 425 : 426) + 24 * (m % 6);
-    auto* caption = new QLabel(months[m], Panel1);
-    caption->setGeometry(box(right ? 296 : 24, top, 120, 20));
-    auto* value = new QLabel(Panel1);
-    value->setGeometry(box(right ? 432 : 160, top, 80, 20));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    addvalue(caption, value, "eho" + std::to_string(m + 1), QString("EHO, ") + months[m]);
-  }
-
-  Label1 = new QLabel("Keresés (minta)", client);
-  Label1->setGeometry(box(32, 608, 102, 20));
-  Edit1 = new QLineEdit(client);
-  Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(box(152, 600, 296, 28));
-  Edit1->setAccessibleName("Keresés (minta)");
-  Label1->setBuddy(Edit1);
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-
-  Button1 = new QPushButton("&Karton", client);  // Alt+K
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(box(520, 597, 94, 31));
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-
-  TrackBar1 = new QSlider(Qt::Horizontal, client);
-  TrackBar1->setObjectName("TrackBar1");
-  TrackBar1->setGeometry(box(32, 641, 648, 31));
-  TrackBar1->setRange(0, 1);
-  TrackBar1->setValue(0);
-  TrackBar1->setFocusPolicy(Qt::NoFocus);
-  TrackBar1->setAttribute(Qt::WA_TransparentForMouseEvents);
-  TrackBar1->setAccessibleName("Folyamat");
-  // The lists' names. Where a screen reader takes a list's name from its
-  // text (AT-SPI), it reads the label tied to it: an unseen one, as the
-  // layout gives the lists no caption.
-  for (auto [list, caption] : {std::pair{ComboBox1, "Év"}, std::pair{ComboBox2, "Cég"}}) {
-    list->setAccessibleName(caption);
-    list->lineEdit()->setAccessibleName(caption);
-    auto* label = new QLabel(caption, client);
-    label->setBuddy(list);
-    label->hide();
-  }
-
-  SearchButton = new QPushButton("Keresés…", client);
-  SearchButton->setObjectName("SearchButton");
-  SearchButton->setGeometry(box(584, 32, 96, 28));
-  SearchButton->setToolTip("Keresés a teljes archívumban (Ctrl+F)");
-  SearchButton->setFocusPolicy(Qt::ClickFocus);
-  connect(SearchButton, &QPushButton::clicked, this, [this] { opensearch(); });
-
-  SaveButton = new QPushButton("Mentés…", client);
-  SaveButton->setObjectName("SaveButton");
-  SaveButton->setToolTip("A kijelölt jogviszony kartonjának mentése választott néven (Ctrl+S)");
-  SaveButton->setFocusPolicy(Qt::ClickFocus);
-  connect(SaveButton, &QPushButton::clicked, this, [this] { savecardas(); });
-  ExportButton = new QPushButton("Exportálás…", client);
-  ExportButton->setObjectName("ExportButton");
-  ExportButton->setToolTip("A táblázat látható sorai CSV fájlba (Ctrl+E)");
-  ExportButton->setFocusPolicy(Qt::ClickFocus);
-  connect(ExportButton, &QPushButton::clicked, this, [this] { exportrows(); });
-
-  DBGrid1->installEventFilter(this);
-  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { gridmenu(at); });
-
-  // Both share the line: where they do not fit side by side, the loaded
-  // company gives way at its end (the row count before it stays) and the
-  // file in its folder, so that the file's name stays in sight. (A stretch
-  // factor would make the first give up everything down to its minimum
-  // before the other gives up anything.)
-  StatusInfo = new statuslabel(statuslabel::giveway::end, this);
-  StatusInfo->setObjectName("StatusInfo");
-  StatusInfo->setAccessibleDescription("Állapotsor");
-  StatusCard = new statuslabel(statuslabel::giveway::folder, this);
-  StatusCard->setObjectName("StatusCard");
-  StatusCard->setAccessibleDescription("Az utoljára írt fájl");
-  StatusCard->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  StatusCard->setContentsMargins(px(16), 0, 0, 0);  // apart from the loaded company on a full line
-  statusBar()->addWidget(StatusInfo);
-  statusBar()->addPermanentWidget(StatusCard);
-  statusBar()->installEventFilter(this);
-  buildmenus();
-
-  setTabOrder(DBGrid1, Edit1);
-  setTabOrder(Edit1, Button1);
-  setTabOrder(Button1, ComboBox1);
-  setTabOrder(ComboBox1, ComboBox2);
-
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-  connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
-
-  // Captions keep their place but grow to their text where the system's
-  // font is wider than the one the layout was made for.
-  for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, Label1}) {
-    QSize hint = w->sizeHint();
-    if (hint.width() > w->width()) w->resize(hint.width(), w->height());
-  }
-  // The added buttons stand in the free room right of the check box.
-  int x = CheckBox1->geometry().right() + px(16);
-  for (QPushButton* b : {SaveButton, ExportButton}) {
-    b->setGeometry(x, px(32), b->sizeHint().width(), px(28));
-    x += b->width() + px(8);
-  }
-  placecontrols();
-  // The menus' keys work from every widget of the window: an edit box would
-  // take Ctrl+E (end of line) and others for itself.
-  for (QWidget* w : client->findChildren<QWidget*>())
-    if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
-  fitcolumns();
-
-  adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    // Centred on the screen; on a screen smaller than the window (a large
-    // scale factor) its top left corner stays in sight, so that the title
-    // bar and the menus can still be reached.
-    QRect room = screen->availableGeometry();
-    QPoint at = room.center() - rect().center();
-    move(std::max(at.x(), room.left()), std::max(at.y(), room.top()));
-  }
-}
 
 bool TForm1::guarded(const std::function<void()>& f, QWidget* parent) {
   try {
@@ -468,60 +217,41 @@ void TForm1::Button1Click() {
 
 void TForm1::DBGrid1DblClick() { Button1Click(); }
 
-std::unique_ptr<tpdflist> TForm1::layoutcurrentcard() {
-  // The loaded company's lists, the person's card data, the row shown.
-  size_t row = static_cast<size_t>(employees_.currentrow());
-  loadcarddata(state_, employees_.textat(row, employees_.fieldindex("azon")), &progress_);
-  progress_.setposition(0);
-  return layoutwagecard(state_, employees_, row, &progress_);
-}
-
-void TForm1::showabout() {
-  auto* dialog = findChild<aboutdialog*>();
-  if (!dialog) dialog = new aboutdialog(this);
-  dialog->show();
-  dialog->raise();
-}
-
-searchdialog* TForm1::opensearch() {
-  auto* dialog = findChild<searchdialog*>();
-  if (!dialog) {
-    dialog = new searchdialog(datafolder_, this);
-    connect(dialog, &searchdialog::chosen, this, [this, dialog](const foundemployment& e) {
-      openemployment(e);
-      dialog->hide();
-    });
-    connect(dialog, &searchdialog::personcardsrequested, this,
-            [this, dialog](const foundemployment& e) { personcards(e.azon, dialog); });
-    connect(dialog, &searchdialog::summaryrequested, this,
-            [this, dialog](const foundemployment& e) { personsummary(e.azon, dialog); });
+void TForm1::updatestatus() {
+  QString note;
+  switch (note_) {
+    case note::nofolder:
+      note = "Az adatkönyvtár nem létezik: " + q(notefolder_);
+      break;
+    case note::noyears:
+      note = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_);
+      break;
+    case note::yearchosen:
+      note = "Választott év: " + q(notefolder_) + " – válasszon céget.";
+      break;
+    case note::nocompanies:
+      note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég.";
+      break;
+    case note::loadfailed:
+      note = "A betöltés nem sikerült: " + q(notefolder_) + ".";
+      break;
+    case note::none:
+      break;
   }
-  dialog->show();
-  dialog->raise();
-  dialog->pattern->setFocus();
-  return dialog;
-}
-
-void TForm1::openemployment(const foundemployment& e) {
-  // Chooses the item of a list; choosing the item already chosen runs its
-  // handler again, as a fresh choice would.
-  auto choose = [](QComboBox* box, const std::string& text, auto handler) {
-    int i = box->findText(QString::fromStdString(text));
-    if (i < 0) return false;
-    if (box->currentIndex() != i)
-      box->setCurrentIndex(i);
-    else
-      handler();
-    return true;
-  };
-  if (!choose(ComboBox1, e.yearfolder, [this] { ComboBox1Change(); })) return;
-  if (!choose(ComboBox2, e.companyfolder, [this] { ComboBox2Change(); })) return;
-  if (employees_.active() && employees_.locate({"azon", "bdatum"}, {e.azon, e.bdatum})) {
-    long position = employees_.positionof(static_cast<size_t>(employees_.currentrow()));
-    if (position >= 0) selectrow(static_cast<int>(position));
+  if (!loaded_) {
+    StatusInfo->setparts({}, note.isEmpty() ? "Nincs betöltött cég. Adatkönyvtár: " + q(datafolder_) : note);
+  } else {
+    // The row count first: it stays whole where the company's name gives way.
+    size_t rows = employees_.rowcount();
+    QString count = employees_.filtered() ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
+                                          : QString("%1 jogviszony").arg(rows);
+    QString place = q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
+    StatusInfo->setparts(count + " – ", note.isEmpty() ? place : note + " A táblázatban: " + place);
   }
-  activateWindow();
-  DBGrid1->setFocus();
+  if (lastcard_.empty())
+    StatusCard->setparts({}, {});
+  else
+    StatusCard->setparts("Utolsó fájl: ", q(lastcard_));
 }
 
 bool TForm1::event(QEvent* e) {

@@ -1,6 +1,9 @@
 #pragma once
 // The one window of the program. Controls and handlers keep the names of the
 // window definition (ComboBox1, DBGrid1, Button1Click, ...).
+// Where its members are defined: build.cpp puts it together (its places
+// in layout.h), mainwindow.cpp has its start-up and its controls' handlers,
+// actions.cpp what it offers besides, output.cpp the documents it writes.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +13,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSlider>
-#include <QStatusBar>
 #include <QTableView>
 #include <functional>
 #include <map>
@@ -19,71 +21,24 @@
 #include <string>
 #include <vector>
 
-#include "app/employeemodel.h"
-#ifdef DOSBER_PREVIEW
-#include "app/preview.h"
-#else
-namespace dosber {
-class previewwindow;
-}
-#endif
-#include "app/desktop.h"
-#include "app/elidedcells.h"
-#include "app/searchdialog.h"
-#include "archive/archivestate.h"
-#include "base/progress.h"
+#include "app/statusline.h"
+#include "app/trackbarprogress.h"
 #include "table/table.h"
 
 namespace dosber {
-class tpdflist;
+class desktop;
+class employeemodel;
+class previewwindow;
 class registersession;
+class searchdialog;
+class tpdflist;
+enum class control;
+struct archivestate;
+struct documentfacts;
+struct foundemployment;
+struct issueoutcome;
 struct personfile;
 struct persondocument;
-struct documentfacts;
-struct issueoutcome;
-
-// The track bar as the readers' progress bar; it repaints now and then so
-// that it visibly moves during a load.
-class trackbarprogress : public progress {
- public:
-  explicit trackbarprogress(QSlider* bar) : bar_(bar) {}
-  void setmaximum(int v) override;
-  void setminimum(int v) override;
-  void setposition(int v) override;
-  int position() const override;
-
- private:
-  QSlider* bar_;
-  qint64 lastpaint_ = 0;
-};
-
-// A label of the status line that gives way when the line is full: a text
-// too long for the room it gets is shown shortened with "…" (the whole text
-// in its tooltip and to a screen reader) instead of being cut off or
-// pushing its neighbour aside. Its lead (the row count, "Utolsó fájl: ")
-// stays whole; the rest gives way at its end, or, for a path, in its folder
-// so that the file's name stays in sight.
-class statuslabel : public QLabel {
- public:
-  enum class giveway { end, folder };
-  statuslabel(giveway mode, QWidget* parent) : QLabel(parent), mode_(mode) {}
-  void setparts(const QString& lead, const QString& rest);
-  QSize minimumSizeHint() const override;
-  bool shortened() const;  // the text does not fit and is shown shortened
-  QString shown() const;   // the text as the label's width shows it
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
-  giveway mode_;
-  QString lead_, rest_;
-};
-
-// A path shortened to width: the middle of its folder gives way, its file
-// name stays whole where it fits.
-QString elidepath(const QFontMetrics& metrics, const QString& path, int width);
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -157,20 +112,43 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate(const QStringList& arguments);
+  // The window put together (build.cpp), an area at a time.
   void buildlayout();
+  void buildlists(QWidget* client);
+  void buildgrid(QWidget* client);
+  void builddetailpanel(QWidget* client);
+  void buildsearchrow(QWidget* client);
+  void buildbuttons(QWidget* client);
+  void buildstatusline();
+  void buildmenus();
+  // Places the controls of the client area by the table of places, for its
+  // size (layout.h).
+  void placecontrols();
+  QWidget* widgetof(control c) const;
+
+  // Start-up and the controls' handlers (mainwindow.cpp).
+  void FormCreate(const QStringList& arguments);
+  void fillyears();
   void showcurrent();
   // Sizes the grid's columns to their texts, then shares the grid's width.
   void fitcolumns();
   // The columns fill the grid's width: the name column gives way (its texts
   // shortened) where they do not fit, and takes what the grid grows by.
   void spreadcolumns();
+  void updatestatus();
+  // Runs a step; a failure is shown in the error dialog (of parent, else of
+  // the window). False when it failed.
+  bool guarded(const std::function<void()>& f, QWidget* parent = nullptr);
+
+  // What the window offers besides (actions.cpp).
   // A key of the window's menus, which its widgets must not take for themselves.
   bool windowshortcut(const QKeyEvent* key) const;
-  void fillyears();
-  void buildmenus();
-  void placecontrols();
   void gridmenu(const QPoint& at);
+
+  // The documents it writes (output.cpp).
+  // The wage card of the grid's current row, its card data read for it.
+  std::unique_ptr<tpdflist> layoutcurrentcard();
+  std::string cardfilename() const;  // "<név> <év> <belépés>.pdf" of the current row
   // Issues a finished document (issuedocument) and opens it like the card;
   // the status line and, where no viewer starts, a message (of owner, the
   // window that asked for it) name the file.
@@ -197,13 +175,6 @@ class TForm1 : public QMainWindow {
   std::string choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
                              const QString& filter);
   void noteoutput(const std::string& path);  // the status line names the last file written
-  std::string cardfilename() const;          // "<név> <év> <belépés>.pdf" of the current row
-  void updatestatus();
-  // Runs a step; a failure is shown in the error dialog (of parent, else of
-  // the window). False when it failed.
-  bool guarded(const std::function<void()>& f, QWidget* parent = nullptr);
-  // The wage card of the grid's current row, its card data read for it.
-  std::unique_ptr<tpdflist> layoutcurrentcard();
   // A person's document from the whole-archive walk, made on a worker thread.
   bool persondocuments(const std::string& azon, QWidget* parent, const QString& label,
                        const std::function<void(std::shared_ptr<const personfile>, persondocument&)>& layout,

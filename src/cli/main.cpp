@@ -30,6 +30,7 @@
 #include "register/sha256.h"
 #include "report/bulkwriter.h"
 #include "report/export.h"
+#include "report/filenames.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
 #include "report/personcards.h"
@@ -65,16 +66,6 @@ bool gather(personfile& person, const std::string& datafolder, const std::string
   if (person.found()) return true;
   meter.message(noemployee(azon));
   return false;
-}
-
-// A file name from a text: characters that are unsafe in file names become "_".
-std::string safename(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s)
-    out.push_back(c < 32 || std::string_view("/\\:*?\"<>| ").find(static_cast<char>(c)) != std::string_view::npos
-                      ? '_'
-                      : static_cast<char>(c));
-  return out;
 }
 
 // Exit status of a document written: 3, with the register's message, when
@@ -204,7 +195,7 @@ int cards(const std::string& folder, const std::string& outdir) {
   for (size_t i = 0; i < n; ++i) {
     size_t row = table.rowat(i);
     std::string azon = table.textat(row, azonfield), bdatum = table.textat(row, bdatumfield);
-    std::string base = safename(azon + "_" + bdatum), name = base;
+    std::string base = cardbatchname(azon, bdatum), name = base;
     for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
     try {
       index.load(state, azon);

@@ -10,10 +10,15 @@
 #include <QAccessible>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolTip>
 
 #include "app/aboutdialog.h"
+#include "app/desktop.h"
+#include "app/elidedcells.h"
 #include "app/mainwindow.h"
+#include "app/preview.h"
+#include "app/searchdialog.h"
 #include "archive/archive.h"
 #include "app/registerdialog.h"
 #include "base/settings.h"

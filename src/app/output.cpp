@@ -1,0 +1,329 @@
+// The documents the window writes: the card of the grid's row ("Karton",
+// "Mentés…" and a copy from the preview), the rows as CSV, every card and
+// the earnings summary of a person. Each is issued with its serial and
+// entered in the register, then shown in a viewer or the preview.
+#include <QStandardPaths>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/background.h"
+#include "app/desktop.h"
+#include "app/mainwindow.h"
+#ifdef DOSBER_PREVIEW
+#include "app/preview.h"
+#endif
+#include "archive/archive.h"
+#include "archive/archivestate.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/paths.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "person/person.h"
+#include "register/documentregister.h"
+#include "report/export.h"
+#include "report/filenames.h"
+#include "report/issue.h"
+#include "report/pdflist.h"
+#include "report/personcards.h"
+#include "report/summary.h"
+#include "report/summaryreport.h"
+#include "report/wagecard.h"
+
+namespace dosber {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+}  // namespace
+
+std::unique_ptr<tpdflist> TForm1::layoutcurrentcard() {
+  // The loaded company's lists, the person's card data, the row shown.
+  size_t row = static_cast<size_t>(employees_.currentrow());
+  loadcarddata(state_, employees_.textat(row, employees_.fieldindex("azon")), &progress_);
+  progress_.setposition(0);
+  return layoutwagecard(state_, employees_, row, &progress_);
+}
+
+std::string TForm1::cardfilename() const {
+  return cardsavename(employees_.text("nev"), state_.yeartext, employees_.text("bdatum"));
+}
+
+void TForm1::savecardas() {
+  if (!employees_.active() || employees_.empty()) {
+    desk_.warning(this, "Nem adta meg az adatok helyét!");
+    return;
+  }
+  std::string path = choosesavepath(this, cardfilename(), "A karton mentése", "PDF (*.pdf)");
+  if (path.empty()) return;
+  guarded([&] {
+    size_t row = static_cast<size_t>(employees_.currentrow());
+    std::unique_ptr<tpdflist> card = layoutcurrentcard();
+    if (issuedocument(*card, path, this, cardlayout(row), cardfacts(row))) {
+      savefolder_ = parentpath(path);
+      noteoutput(path);
+    }
+  });
+  progress_.setposition(0);
+}
+
+void TForm1::exportrows() {
+  if (!employees_.active()) {
+    desk_.warning(this, "Nem adta meg az adatok helyét!");
+    return;
+  }
+  std::string proposed = state_.yeartext + " " + lastcomponent(state_.companyfolder) + ".csv";
+  std::string path = choosesavepath(this, proposed, "Exportálás CSV fájlba", "CSV (*.csv)");
+  if (path.empty()) return;
+  guarded([&] {
+    std::ostringstream out;
+    writecsv(out, employees_);
+    if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
+    savefile(path, out.str());
+    savefolder_ = parentpath(path);
+    noteoutput(path);
+  });
+}
+
+registersession& TForm1::documentregister() {
+  if (!register_) register_ = std::make_unique<registersession>();
+  return *register_;
+}
+
+documentfacts TForm1::cardfacts(size_t row) const {
+  auto text = [&](const char* field) { return employees_.textat(row, employees_.fieldindex(field)); };
+  return {kind_card, text("azon"), text("nev"), std::atoi(state_.yeartext.c_str()), lastcomponent(state_.companyfolder)};
+}
+
+std::function<std::unique_ptr<tpdflist>(const std::string&)> TForm1::cardlayout(size_t row) const {
+  std::string folder = state_.companyfolder, azon = employees_.textat(row, employees_.fieldindex("azon")),
+              bdatum = employees_.textat(row, employees_.fieldindex("bdatum"));
+  return [folder, azon, bdatum](const std::string&) {
+    employmentcard card;
+    loademploymentcard(card, folder, azon, bdatum);
+    return layoutwagecard(card);
+  };
+}
+
+bool TForm1::issuedocument(tpdflist& document, const std::string& path, QWidget* owner,
+                           const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
+                           const documentfacts& facts, const issueoutcome* reserved) {
+  if (!owner) owner = this;
+  document.onmessage = [this, owner](const std::string& m) { desk_.warning(owner, q(m)); };
+  issueoutcome issued = issue(document, path, facts, documentregister(), reserved);
+  if (!issued.saved) return false;
+  issued_[path] = {layout, std::make_shared<documentfacts>(facts)};
+  if (!issued.entered) desk_.warning(owner, "A dokumentum elkészült, de a nyilvántartásba nem került be.\n" + q(issued.message));
+  return true;
+}
+
+void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
+                         QWidget* owner, const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
+                         const documentfacts& facts, const issueoutcome* reserved) {
+  if (!owner) owner = this;
+  document.onshow = [this](const std::string& file, bool defaultviewer) {
+    return desk_.openpdf(q(file), defaultviewer);
+  };
+  if (!issuedocument(document, path, owner, layout, facts, reserved)) return;
+  noteoutput(path);
+  if (PreviewAction->isChecked() && showpreview(path, proposedname)) return;
+  if (document.showfile(CheckBox1->isChecked())) return;
+  // No viewer could be started: the program's own preview, and the path in
+  // the status line; a message only where even the preview cannot show it.
+  if (showpreview(path, proposedname)) {
+    StatusCard->setparts("A PDF-olvasó nem indult el, az előnézet mutatja: ", q(path));
+    return;
+  }
+  QString text = "A fájl elkészült, de a PDF-olvasó nem indítható el.\nA fájl: " + q(path);
+  if (desk_.offer(owner, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
+}
+
+previewwindow* TForm1::showpreview([[maybe_unused]] const std::string& path,
+                                   [[maybe_unused]] const std::string& proposedname) {
+#ifndef DOSBER_PREVIEW
+  // No preview in this build: the file opens in a PDF application or the user is told.
+  return nullptr;
+#else
+  auto* preview = findChild<previewwindow*>();
+  if (!preview) {
+    previewwindow::owneractions actions;
+    actions.saveas = [this](QWidget* parent, const QString& file, const QString& proposed) {
+      savecopy(s(file), s(proposed), parent);
+    };
+    actions.openexternal = [this](const QString& file) {
+      if (!desk_.openpdf(file, CheckBox1->isChecked()))
+        desk_.warning(findChild<previewwindow*>(), "A PDF-olvasó nem indítható el.\nA fájl: " + file);
+    };
+    preview = new previewwindow(this, desk_, actions);
+  }
+  if (!preview->open(q(path), q(proposedname))) return nullptr;
+  // A preview the user minimised earlier comes back with the new file.
+  preview->setWindowState(preview->windowState() & ~Qt::WindowMinimized);
+  preview->show();
+  preview->raise();
+  preview->activateWindow();
+  return preview;
+#endif
+}
+
+void TForm1::noteoutput(const std::string& path) {
+  lastcard_ = path;
+  updatestatus();
+}
+
+std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
+                                   const QString& filter) {
+  std::string folder = savefolder_;
+  if (folder.empty()) {
+    folder = s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!isfolder(folder)) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+  }
+  QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, safefilename(proposedname, spaces::keep))), filter);
+  // The window that asked stays in front, not the one the desktop puts there
+  // when the dialog closes.
+  parent->window()->raise();
+  parent->window()->activateWindow();
+  if (chosen.isEmpty()) return {};
+  // The extension of the proposed name is added when the user left it out.
+  std::string extension = proposedname.substr(std::min(proposedname.size(), proposedname.rfind('.')));
+  if (!extension.empty() && !chosen.endsWith(q(extension), Qt::CaseInsensitive)) chosen += q(extension);
+  return s(chosen);
+}
+
+void TForm1::savecopy(const std::string& from, const std::string& proposedname, QWidget* parent) {
+  if (!parent) parent = this;
+  std::string path = choosesavepath(parent, proposedname, "Mentés", "PDF (*.pdf)");
+  if (path.empty() || path == from) return;
+  guarded([&] {
+    // A document the window issued is issued again, with a serial of its
+    // own; any other file is copied.
+    if (auto it = issued_.find(from); it != issued_.end() && it->second.layout) {
+      issuedfile made = it->second;
+      issueoutcome reserved;
+      reserveserial(documentregister(), reserved);
+      std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
+      if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
+    } else {
+      std::ifstream in(fspath(from), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
+      if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
+      savefile(path, bytes);
+    }
+    savefolder_ = parentpath(path);
+    noteoutput(path);
+  }, parent);
+}
+
+// A person's document laid out on the worker thread: the person's file is
+// gathered, a serial reserved and the document made there.
+struct persondocument {
+  bool found = false;
+  std::string nev;
+  std::function<std::unique_ptr<tpdflist>(const std::string& serial)> layout;  // the document with a serial
+  issueoutcome reserved;
+  std::unique_ptr<tpdflist> document;
+  int cards = 0;
+  std::vector<skippedfolder> unread;  // folders and company-years that could not be read, with the reason
+};
+
+namespace {
+
+// What could not be read, as the person's documents tell it.
+std::vector<skippedfolder> unreadof(const personfile& p) {
+  std::vector<skippedfolder> out = p.skipped;
+  for (const personcompany& c : p.companies)
+    if (!c.readable() && !c.reason.empty()) out.push_back({joinpath(c.yearfolder, c.companyfolder), c.reason});
+  return out;
+}
+
+}  // namespace
+
+// The same walk for both documents; layout(person, document) sets the
+// document's layout for a person who was found, which then makes it with
+// its serial.
+bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QString& label,
+                             const std::function<void(std::shared_ptr<const personfile>, persondocument&)>& layout,
+                             const std::function<void(persondocument&)>& done) {
+  std::string folder = datafolder_;
+  QWidget* owner = parent ? parent : this;
+  return guarded([&] {
+    registersession& reg = documentregister();
+    std::function<persondocument(const workcallbacks&)> work = [&](const workcallbacks& cb) {
+      persondocument d;
+      auto p = std::make_shared<personfile>(gatherperson(folder, azon, cb));
+      if (p->cancelled) return d;
+      d.found = p->found();
+      d.nev = p->person.nev;
+      d.unread = unreadof(*p);
+      if (!d.found) return d;
+      layout(p, d);
+      reserveserial(reg, d.reserved);
+      d.document = d.layout(d.reserved.serial);
+      return d;
+    };
+    std::optional<persondocument> r = runinbackground(owner, label, work);
+    if (!r) return;  // cancelled
+    if (!r->found) {
+      desk_.warning(owner, "Ennek a személynek nincs jogviszonya az archívumban: " + q(azon));
+      return;
+    }
+    done(*r);
+  }, owner);
+}
+
+void TForm1::personcards(const std::string& azon, QWidget* parent) {
+  if (azon.empty()) return;
+  QWidget* owner = parent ? parent : this;
+  persondocuments(
+      azon, parent, "A személy kartonjai készülnek…",
+      [](std::shared_ptr<const personfile> p, persondocument& d) {
+        for (const personcompany& c : p->companies) d.cards += c.readable() ? 1 : 0;
+        d.layout = [p](const std::string& serial) { return layoutpersoncards(*p, serial).document; };
+      },
+      [&](persondocument& d) {
+        if (!d.unread.empty()) {
+          QString text = QString("%1 karton készült. Kihagyva:").arg(d.cards);
+          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
+          desk_.warning(owner, text);
+        }
+        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner, d.layout,
+                    {kind_personcards, azon, d.nev, 0, {}}, &d.reserved);
+      });
+}
+
+void TForm1::personsummary(const std::string& azon, QWidget* parent) {
+  if (azon.empty()) return;
+  QWidget* owner = parent ? parent : this;
+  // Who issues it is asked once and remembered in the settings file.
+  if (!issuer_ || !issuerplace_) askissuer(owner);
+  issuerblock issuer{issuer_.value_or(""), issuerplace_.value_or("")};
+  persondocuments(
+      azon, parent, "A kereseti összesítő készül…",
+      [issuer](std::shared_ptr<const personfile> p, persondocument& d) {
+        auto s = std::make_shared<earningssummary>(summarize(*p));
+        d.layout = [s, issuer](const std::string& serial) { return layoutsummary(*s, issuer, serial); };
+      },
+      [&](persondocument& d) {
+        if (!d.unread.empty()) {
+          QString text = "Az összesítő elkészült, de nem minden adat olvasható:";
+          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
+          desk_.warning(owner, text);
+        }
+        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner, d.layout,
+                    {kind_summary, azon, d.nev, 0, {}}, &d.reserved);
+      });
+}
+
+void TForm1::askissuer(QWidget* parent) {
+  QString name = q(issuer_.value_or("")), place = q(issuerplace_.value_or(""));
+  if (!desk_.askissuer(parent ? parent : this, name, place) && issuer_ && issuerplace_) return;
+  // A dialog closed without an answer the first time counts as asked: the
+  // summary then has no issuer's block, until the user fills it in.
+  issuer_ = s(name.trimmed());
+  issuerplace_ = s(place.trimmed());
+}
+
+}  // namespace dosber
