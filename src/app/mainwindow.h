@@ -85,7 +85,7 @@ class TForm1 : public QMainWindow {
   // "Névjegy" (F1): version and licences.
   void showabout();
 
-  // Beyond the specified window: a copy of the card, every card and the
+  // Beyond the original window: a copy of the card, every card and the
   // earnings summary of a person, export, another data folder.
   void savecardas();
   void exportrows();

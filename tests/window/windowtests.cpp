@@ -404,7 +404,7 @@ class windowtests : public QObject {
     QVERIFY(dialog->isVisible());
   }
 
-  // --- beyond the specified window -------------------------------------
+  // --- beyond the original window --------------------------------------
 
   void viewerThatCannotStartIsReported() {
     unsetenv("DOSBER_NO_VIEWER");
