@@ -85,13 +85,16 @@ TEST(settings, otherEntriesSurviveByteForByte) {
 }
 
 TEST(settings, pathsFollowTheRoot) {
-  setenv("DOSBER_ROOT", "/tmp/kalibra-root", 1);
 #ifdef _WIN32
-  // On Windows the root is fixed.
+  // On Windows the root is "c:\Kalibra Bt" unless DOSBER_ROOT names another.
+  unsetenv("DOSBER_ROOT");
   EXPECT_EQ(settingspath(), "c:\\Kalibra Bt\\Params\\Veltor\\veltor.par");
   EXPECT_EQ(cardpdfpath(), "c:\\Kalibra Bt\\temp\\doskarton\\doskarton.pdf");
   EXPECT_EQ(summarypdfpath(), "c:\\Kalibra Bt\\temp\\doskarton\\osszesito.pdf");
+  setenv("DOSBER_ROOT", "d:\\iroda", 1);
+  EXPECT_EQ(settingspath(), "d:\\iroda\\Params\\Veltor\\veltor.par");
 #else
+  setenv("DOSBER_ROOT", "/tmp/kalibra-root", 1);
   EXPECT_EQ(settingspath(), "/tmp/kalibra-root/Params/Veltor/veltor.par");
   EXPECT_EQ(cardpdfpath(), "/tmp/kalibra-root/temp/doskarton/doskarton.pdf");
   EXPECT_EQ(summarypdfpath(), "/tmp/kalibra-root/temp/doskarton/osszesito.pdf");
