@@ -13,8 +13,6 @@ namespace dosber {
 
 enum fonttipus : int { ftip_begin, ftip_dsn, ftip_dsb, ftip_dsi, ftip_dscn, ftip_dscb, ftip_dsci, ftip_end };
 
-// The font file of a type, without ".ttf" ("" for ftip_begin and ftip_end).
-const char* fontfilebase(int type);
 // The font folder of a program in programfolder: "fonts" beside it (the build
 // tree), else "../share/dosber/fonts" (installed), else the one beside it.
 std::string fontfolderof(std::string_view programfolder);
