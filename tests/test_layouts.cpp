@@ -548,7 +548,7 @@ TEST(layouts, handBuiltEmployeeRecords) {
 
     archivestate state;
     memtable table = makeemployeetable();
-    ASSERT_TRUE(loadcompanypath(state, table, folder));
+    ASSERT_TRUE(loadcompany(state, table, folder));
     ASSERT_EQ(table.rowcount(), 1u);
     table.first();
     EXPECT_EQ(table.text("azon"), "16007231234");
@@ -626,7 +626,7 @@ TEST(layouts, handBuiltAbsenceAndWageRecords) {
 
     archivestate state;
     memtable table = makeemployeetable();
-    ASSERT_TRUE(loadcompanypath(state, table, folder));
+    ASSERT_TRUE(loadcompany(state, table, folder));
     table.first();
     loadcarddata(state, table.text("azon"), nullptr);
     std::map<std::string, double> rows;

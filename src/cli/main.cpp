@@ -46,8 +46,8 @@ namespace {
 void toerr(const std::string& message) { std::cerr << message << "\n"; }
 
 // A company folder given whole; false, with the message, when it is none.
-bool loadcompany(archivestate& state, memtable& table, const std::string& folder) {
-  if (loadcompanypath(state, table, folder)) return true;
+bool loadcompanyortell(archivestate& state, memtable& table, const std::string& folder) {
+  if (loadcompany(state, table, folder)) return true;
   toerr(not_a_company);
   return false;
 }
@@ -94,7 +94,7 @@ documentfacts cardfacts(const archivestate& state, const memtable& table, size_t
 int employees(const std::string& folder, bool json, bool csv, const std::string* filter) {
   archivestate state;
   memtable table = makeemployeetable();
-  if (!loadcompany(state, table, folder)) return 1;
+  if (!loadcompanyortell(state, table, folder)) return 1;
   if (filter) filterbyname(table, trimcontrol(*filter));
   if (json)
     writejson(std::cout, table);
@@ -169,7 +169,7 @@ void bulksummary(progressmeter& meter, int done, int failed) {
 int cards(const std::string& folder, const std::string& outdir) {
   archivestate state;
   memtable table = makeemployeetable();
-  if (!loadcompany(state, table, folder)) return 1;
+  if (!loadcompanyortell(state, table, folder)) return 1;
   if (!table.active()) return 0;
   if (!outputfolder(outdir)) return 1;
   cardindex index(state);
