@@ -226,7 +226,7 @@ TEST(layouts, absenceAndWageCardFiles) {
 
 namespace {
 
-// The ten wage record layouts, in the column order below:
+// The wage record layouts, in the column order below:
 // 1992-93 1994 1995 1996 1997 1998 1999-02 2003 2004 2005.
 struct partrow {
   int item;

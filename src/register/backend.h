@@ -1,5 +1,5 @@
 #pragma once
-// What the register's two kinds of database share: the schema, the
+// What the register's kinds of database share: the schema, the
 // failures and a few conversions.
 #include <memory>
 #include <string>

@@ -550,7 +550,7 @@ textcells totaltexts(const std::string& year, const char* label) {
 // the grand total.
 struct textline {
   textcells texts;
-  std::vector<std::string> amounts;  // six cells, or one mark
+  std::vector<std::string> amounts;  // a cell a label, or one mark
   std::string details;               // the entry's second line
 };
 
