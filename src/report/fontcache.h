@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
-struct _cairo_font_face;
-struct _cairo_font_options;
+// cairo's own names of its types, declared here so that the report's headers
+// need no cairo headers.
+struct _cairo_font_face;     // NOLINT(bugprone-reserved-identifier)
+struct _cairo_font_options;  // NOLINT(bugprone-reserved-identifier)
 
 namespace dosber {
 
