@@ -10,6 +10,9 @@ DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-d
 FUZZERS = companyload cardload companyparameters settings cardlayout search
 # Seconds an input may take before it counts as a hang (more on a busy machine).
 FUZZ_TIMEOUT ?= 2
+# WERROR=ON makes the compiler's warnings errors in $(BUILD) (continuous
+# integration), WERROR=OFF ends that; unset, the build keeps what it has.
+WERROR ?=
 TIDY ?= clang-tidy
 
 .PHONY: deps build run test bench clean test-sanitize fuzz fuzz-long fuzz-build install package bench-cli \
@@ -32,6 +35,7 @@ $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/CMakeCache.txt
+	$(if $(WERROR),cmake -S . -B $(BUILD) -DDOSBER_WERROR=$(WERROR))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
