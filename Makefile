@@ -5,14 +5,18 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-dev libfreetype-dev \
   fonts-dejavu-core fonts-dejavu-extra libicu-dev libcli11-dev rapidjson-dev nlohmann-json3-dev \
   qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang libclang-rt-14-dev \
-  dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time \
+  dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time clang-tidy \
   libsqlite3-dev libpq-dev nettle-dev postgresql
 FUZZERS = companyload cardload companyparameters settings cardlayout search
 # Seconds an input may take before it counts as a hang (more on a busy machine).
 FUZZ_TIMEOUT ?= 2
+# WERROR=ON makes the compiler's warnings errors in $(BUILD) (continuous
+# integration), WERROR=OFF ends that; unset, the build keeps what it has.
+WERROR ?=
+TIDY ?= clang-tidy
 
 .PHONY: deps build run test bench clean test-sanitize fuzz fuzz-long fuzz-build install package bench-cli \
-  windows-deps windows windows-package test-windows
+  windows-deps windows windows-package test-windows tidy
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -31,6 +35,7 @@ $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/CMakeCache.txt
+	$(if $(WERROR),cmake -S . -B $(BUILD) -DDOSBER_WERROR=$(WERROR))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -41,6 +46,16 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy with the checks of .clang-tidy over the sources of the programs
+# and the tools, each compiled as the build compiles it (compile_commands.json);
+# any finding fails. Only the findings are shown.
+tidy: deps $(BUILD)/CMakeCache.txt
+	@[ -f $(BUILD)/compile_commands.json ] || cmake -S . -B $(BUILD)
+	@sed -n 's|^  "file": "\(.*\)",\{0,1\}$$|\1|p' $(BUILD)/compile_commands.json | \
+	  grep -E '^$(CURDIR)/(src|tools)/' | sort | xargs -r -n 1 -P $(JOBS) sh -c \
+	  'out=$$($(TIDY) -p $(BUILD) --quiet --warnings-as-errors="*" "$$0" 2>&1); status=$$?; \
+	   [ -z "$$out" ] || printf "%s\n" "$$out" | grep -v "^[0-9]* warnings\{0,1\} generated\.$$"; exit $$status'
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.

@@ -97,7 +97,7 @@ const fixture& data() {
 void cardreader(benchmark::State& s) {
   archivestate state;
   memtable table = makeemployeetable();
-  loadcompanypath(state, table, data().folder);
+  loadcompany(state, table, data().folder);
   table.first();
   for (auto _ : s) {
     loadcarddata(state, table.text("azon"), nullptr);
@@ -126,7 +126,7 @@ BENCHMARK(plainread)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggre
 void wagecardtofile(benchmark::State& s) {
   archivestate state;
   memtable table = makeemployeetable();
-  loadcompanypath(state, table, data().folder);
+  loadcompany(state, table, data().folder);
   table.first();
   std::string output = joinpath(data().root, "karton.pdf");
   for (auto _ : s) {

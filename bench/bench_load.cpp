@@ -48,7 +48,7 @@ void companyload(benchmark::State& s) {
   archivestate state;
   memtable table = makeemployeetable();
   for (auto _ : s) {
-    loadcompanypath(state, table, data().folder);
+    loadcompany(state, table, data().folder);
     benchmark::DoNotOptimize(table.visiblecount());
   }
   s.counters["rows"] = static_cast<double>(table.rowcount());
@@ -59,7 +59,7 @@ BENCHMARK(companyload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 void cardindexpass(benchmark::State& s) {
   archivestate state;
   memtable table = makeemployeetable();
-  loadcompanypath(state, table, data().folder);
+  loadcompany(state, table, data().folder);
   for (auto _ : s) {
     cardindex index(state);
     benchmark::DoNotOptimize(&index);
@@ -72,7 +72,7 @@ BENCHMARK(cardindexpass)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 void cardfromindex(benchmark::State& s) {
   archivestate state;
   memtable table = makeemployeetable();
-  loadcompanypath(state, table, data().folder);
+  loadcompany(state, table, data().folder);
   cardindex index(state);
   size_t i = 0, n = table.visiblecount();
   for (auto _ : s) {

@@ -96,7 +96,7 @@ struct loadedcard {
   archivestate state;
   memtable table = makeemployeetable();
   loadedcard() {
-    loadcompanypath(state, table, data().folder);
+    loadcompany(state, table, data().folder);
     table.first();
     loadcarddata(state, table.text("azon"), nullptr);
   }

@@ -89,7 +89,7 @@ void companycards(benchmark::State& s) {
   for (auto _ : s) {
     archivestate state;
     memtable table = makeemployeetable();
-    loadcompanypath(state, table, folder);
+    loadcompany(state, table, folder);
     cardindex index(state);
     for (size_t i = 0; i < table.visiblecount(); ++i) {
       table.moveto(i);

@@ -1,5 +1,5 @@
 #pragma once
-// What the register's tests share between its two kinds of database.
+// What the register's tests share between its kinds of database.
 #include <gtest/gtest.h>
 
 #include <ctime>

@@ -36,7 +36,7 @@ struct card {
     if (!ki.empty()) writewages(joinpath(folder, "kikarton.dat"), year, ki);
   }
   void run(progress* bar = nullptr) {
-    ASSERT_TRUE(loadcompanypath(state, table, folder));
+    ASSERT_TRUE(loadcompany(state, table, folder));
     table.first();
     loadcarddata(state, table.text("azon"), bar);
   }
@@ -229,7 +229,7 @@ TEST(cardreader, progressOfTheWageFiles) {
   writeabsences(joinpath(c.folder, "kinap.dat"), c.year, {{azon, "11", "20020101", "20020102"}});
   c.wages({c.record("0201"), c.record("0202"), c.record("0203")});
   progressrecorder bar;
-  ASSERT_TRUE(loadcompanypath(c.state, c.table, c.folder));
+  ASSERT_TRUE(loadcompany(c.state, c.table, c.folder));
   c.table.first();
   loadcarddata(c.state, c.table.text("azon"), &bar);
   EXPECT_EQ(bar.calls, (std::vector<std::string>{"max 4", "min 1", "pos 0", "pos 2", "pos 3", "pos 4"}));

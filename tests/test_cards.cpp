@@ -60,8 +60,8 @@ std::vector<std::string> expectsamecards(const std::string& folder) {
   std::vector<std::string> outcomes;
   archivestate single, bulk;
   memtable a = makeemployeetable(), b = makeemployeetable();
-  EXPECT_TRUE(loadcompanypath(single, a, folder));
-  EXPECT_TRUE(loadcompanypath(bulk, b, folder));
+  EXPECT_TRUE(loadcompany(single, a, folder));
+  EXPECT_TRUE(loadcompany(bulk, b, folder));
   cardindex index(bulk);
   EXPECT_EQ(a.visiblecount(), b.visiblecount());
   for (size_t i = 0; i < a.visiblecount(); ++i) {

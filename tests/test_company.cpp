@@ -183,7 +183,7 @@ struct loaded {
 };
 
 void load(loaded& l, const std::string& companyfolder, progress* bar = nullptr) {
-  ASSERT_TRUE(loadcompanypath(l.state, l.table, companyfolder, bar));
+  ASSERT_TRUE(loadcompany(l.state, l.table, companyfolder, bar));
 }
 
 }  // namespace
@@ -407,7 +407,7 @@ TEST(employees, emptyDtFillsParametersAndListsThenFails) {
   writebytes(joinpath(c, "dt.dat"), {});
   loaded l;
   try {
-    loadcompanypath(l.state, l.table, c);
+    loadcompany(l.state, l.table, c);
     FAIL();
   } catch (const failure& e) {
     EXPECT_STREQ(e.what(), "Read past end of file");
@@ -441,7 +441,7 @@ TEST(companyload, checksAndYearFailures) {
   std::string data;
   std::optional<std::string> folder = companypath(joinpath(t.path(), "ber94"), "Ceg");
   ASSERT_TRUE(folder);
-  loadcompanyfolder(l.state, l.table, joinpath(t.path(), "ber94"), *folder, nullptr, &data);
+  loadcompanyinyear(l.state, l.table, joinpath(t.path(), "ber94"), *folder, nullptr, &data);
   EXPECT_EQ(l.state.companyfolder, lowercase(c));
   EXPECT_EQ(data, lowercase(t.path()));
   EXPECT_EQ(l.table.rowcount(), 1u);
@@ -450,7 +450,7 @@ TEST(companyload, checksAndYearFailures) {
   // A folder named 2 is listed, but fails at the year conversion before the reset.
   writecompanyparameters(t / "2/ceg", "X", "1");
   ASSERT_TRUE(companypath(t / "2", "ceg"));
-  EXPECT_THROW(loadcompanyfolder(l.state, l.table, t / "2", *companypath(t / "2", "ceg"), nullptr), failure);
+  EXPECT_THROW(loadcompanyinyear(l.state, l.table, t / "2", *companypath(t / "2", "ceg"), nullptr), failure);
   EXPECT_EQ(l.table.rowcount(), 1u);
   EXPECT_EQ(l.state.yearnumber, 94);
 }

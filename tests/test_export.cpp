@@ -71,7 +71,7 @@ TEST(jsonstream, sampleArchiveGivesTheSameDocuments) {
     for (const char* company : {"kalibra", "Epito", "arpad"}) {
       archivestate state;
       memtable table = makeemployeetable();
-      ASSERT_TRUE(loadcompanypath(state, table, std::string(DOSBER_SAMPLE) + "/" + year + "/" + company));
+      ASSERT_TRUE(loadcompany(state, table, std::string(DOSBER_SAMPLE) + "/" + year + "/" + company));
       std::string text = streamed(table);
       EXPECT_EQ(json::parse(text), referencerows(table)) << year << " " << company;
       // Laid out as the builder printed it.

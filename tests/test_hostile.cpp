@@ -35,7 +35,7 @@ outcome loadwith(const std::string& root, const yearinfo& y, const char* file, c
   memtable t = makeemployeetable();
   outcome o;
   try {
-    loadcompanypath(s, t, c);
+    loadcompany(s, t, c);
     if (card) {
       t.first();
       loadcarddata(s, t.text("azon"), nullptr);
@@ -94,7 +94,7 @@ TEST(hostile, trailingPartialRecordsAreIgnored) {
   }
   archivestate s;
   memtable tab = makeemployeetable();
-  loadcompanypath(s, tab, c);
+  loadcompany(s, tab, c);
   EXPECT_EQ(tab.rowcount(), 2u);
 }
 
@@ -139,7 +139,7 @@ TEST(hostile, sparseFourGigabyteWageFileStaysOutOfMemory) {
   std::filesystem::resize_file(fspath(path), (uintmax_t(4) << 30) + 123);  // holes read as zero bytes: empty slots
   archivestate s;
   memtable tab = makeemployeetable();
-  loadcompanypath(s, tab, c);
+  loadcompany(s, tab, c);
   tab.first();
   long before = peakmemorykb();
   loadcarddata(s, tab.text("azon"), nullptr);
@@ -172,7 +172,7 @@ TEST(hostile, yearFolderWithoutDigits) {
   archivestate s;
   memtable tab = makeemployeetable();
   try {
-    loadcompanypath(s, tab, c);
+    loadcompany(s, tab, c);
     FAIL();
   } catch (const failure& e) {
     EXPECT_STREQ(e.what(), "'r9' is not a valid integer value");
@@ -190,10 +190,10 @@ TEST(hostile, unreadableFilesCountAsAbsent) {
   std::filesystem::permissions(joinpath(c, "kod.dat"), std::filesystem::perms::none);
   archivestate s;
   memtable tab = makeemployeetable();
-  loadcompanypath(s, tab, c);
+  loadcompany(s, tab, c);
   EXPECT_EQ(tab.rowcount(), 1u);
   EXPECT_TRUE(s.generalcodes.empty());
   std::filesystem::permissions(joinpath(c, "dt.dat"), std::filesystem::perms::none);
-  loadcompanypath(s, tab, c);
+  loadcompany(s, tab, c);
   EXPECT_EQ(tab.rowcount(), 0u);
 }

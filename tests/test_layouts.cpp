@@ -226,7 +226,7 @@ TEST(layouts, absenceAndWageCardFiles) {
 
 namespace {
 
-// The ten wage record layouts, in the column order below:
+// The wage record layouts, in the column order below:
 // 1992-93 1994 1995 1996 1997 1998 1999-02 2003 2004 2005.
 struct partrow {
   int item;
@@ -548,7 +548,7 @@ TEST(layouts, handBuiltEmployeeRecords) {
 
     archivestate state;
     memtable table = makeemployeetable();
-    ASSERT_TRUE(loadcompanypath(state, table, folder));
+    ASSERT_TRUE(loadcompany(state, table, folder));
     ASSERT_EQ(table.rowcount(), 1u);
     table.first();
     EXPECT_EQ(table.text("azon"), "16007231234");
@@ -626,7 +626,7 @@ TEST(layouts, handBuiltAbsenceAndWageRecords) {
 
     archivestate state;
     memtable table = makeemployeetable();
-    ASSERT_TRUE(loadcompanypath(state, table, folder));
+    ASSERT_TRUE(loadcompany(state, table, folder));
     table.first();
     loadcarddata(state, table.text("azon"), nullptr);
     std::map<std::string, double> rows;

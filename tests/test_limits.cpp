@@ -194,7 +194,7 @@ void expectsound(const std::string& pdf) {
 int savecard(const std::string& folder, const std::string& id, const std::string& pdf) {
   archivestate state;
   memtable table = makeemployeetable();
-  EXPECT_TRUE(loadcompanypath(state, table, folder));
+  EXPECT_TRUE(loadcompany(state, table, folder));
   if (!table.active() || !table.locate({"azon"}, {id})) return 0;
   loadcarddata(state, table.text("azon"), nullptr);
   std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
@@ -286,7 +286,7 @@ TEST(pdfcheck, sampleCardsOfEveryYearAndAPersonsCardsAreSound) {
       std::string folder = joinpath(joinpath(sample, yf), cf);
       archivestate state;
       memtable table = makeemployeetable();
-      ASSERT_TRUE(loadcompanypath(state, table, folder));
+      ASSERT_TRUE(loadcompany(state, table, folder));
       ASSERT_TRUE(table.active() && table.visiblecount() > 0) << folder;
       table.first();
       std::string pdf = t / (yf + "-" + cf + ".pdf");
@@ -299,7 +299,7 @@ TEST(pdfcheck, sampleCardsOfEveryYearAndAPersonsCardsAreSound) {
   // A person of the sample with an employment in every year, in one file.
   archivestate state;
   memtable table = makeemployeetable();
-  ASSERT_TRUE(loadcompanypath(state, table, joinpath(sample, "ber02/arpad")));
+  ASSERT_TRUE(loadcompany(state, table, joinpath(sample, "ber02/arpad")));
   table.first();
   std::string pdf = t / "person.pdf";
   commandresult r = capture("DOSBER_ROOT='" + t.path() + "' " + std::string(DOSBER_CLI) + " person-cards " + sample +

@@ -65,7 +65,7 @@ std::vector<wagerecord> months(int yearnumber, const std::string& jvkezd, int fr
   return out;
 }
 
-// The six figures of a row in the order of the labels, one for each: a
+// The figures of a row in the order of the labels, one for each: a
 // list one short does not compile.
 template <class... F>
 summaryitems figures(F... f) {

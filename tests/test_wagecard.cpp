@@ -55,7 +55,7 @@ struct cardfixture {
   }
   bool make(bool defaultviewer = true, std::string output = {}) {
     writeemployees(joinpath(folder, "dt.dat"), year, people);
-    EXPECT_TRUE(loadcompanypath(state, table, folder));
+    EXPECT_TRUE(loadcompany(state, table, folder));
     table.first();
     loadcarddata(state, table.text("azon"), nullptr);
     std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));

@@ -103,7 +103,7 @@ void TForm1::ComboBox2Change() {
     }
     model_->suspend();
     suspended = true;
-    loadcompanyfolder(state_, employees_, yearfolder_, *folder, &progress_, &datafolder_);
+    loadcompanyinyear(state_, employees_, yearfolder_, *folder, &progress_, &datafolder_);
   });
   if (!suspended) return;
   loaded_ = true;

@@ -54,7 +54,7 @@ void tablereset(archivestate& state, memtable& employees) {
   rebuildemployeetable(employees);
 }
 
-void loadcompanyfolder(archivestate& state, memtable& employees, const std::string& yearfolderpath,
+void loadcompanyinyear(archivestate& state, memtable& employees, const std::string& yearfolderpath,
                        const std::string& companyfolder, progress* bar, std::string* datafolder,
                        std::string_view azon) {
   state.companyfolder = companyfolder;
@@ -65,16 +65,16 @@ void loadcompanyfolder(archivestate& state, memtable& employees, const std::stri
   state.yeartext = std::string(yeartextfor(number, buffer));
   if (datafolder) *datafolder = parentpath(parentpath(companyfolder));
   tablereset(state, employees);
-  if (const yearinfo* year = yearfor(number)) loadcompany(state, *year, employees, companyfolder, bar, azon);
+  if (const yearinfo* year = yearfor(number)) readcompany(state, *year, employees, companyfolder, bar, azon);
 }
 
-bool loadcompanypath(archivestate& state, memtable& employees, const std::string& companyfolder, progress* bar,
-                     std::string_view azon) {
+bool loadcompany(archivestate& state, memtable& employees, const std::string& companyfolder, progress* bar,
+                 std::string_view azon) {
   std::string folder = namedpath(companyfolder);
   std::string yearfolder = parentpath(folder);
   auto checked = companypath(yearfolder, lastcomponent(folder));
   if (!checked) return false;
-  loadcompanyfolder(state, employees, yearfolder, *checked, bar, nullptr, azon);
+  loadcompanyinyear(state, employees, yearfolder, *checked, bar, nullptr, azon);
   return true;
 }
 
@@ -95,7 +95,7 @@ std::string noemployment(std::string_view azon, std::string_view entry) {
 void loademploymentcard(employmentcard& card, const std::string& companyfolder, std::string_view azon,
                         std::string_view entry, progress* bar) {
   memtable& t = card.employees;
-  if (!loadcompanypath(card.state, t, companyfolder, nullptr, azon)) throw failure(not_a_company);
+  if (!loadcompany(card.state, t, companyfolder, nullptr, azon)) throw failure(not_a_company);
   std::string id(azon);
   if (!t.active() || !t.locate({"azon"}, {id})) throw failure(noemployee(azon));
   if (!entry.empty() && !t.locate({"azon", "bdatum"}, {id, std::string(entry)}))

@@ -38,20 +38,20 @@ std::optional<std::string> companypath(const std::string& yearfolderpath, const 
 // Empties the per-load lists and rebuilds the employee table empty.
 void tablereset(archivestate& state, memtable& employees);
 
-// The company load of a checked company folder path (companypath): sets the
-// company folder path and the year (an invalid year stops here, before the
-// table reset), makes datafolder the folder two levels above the company
-// folder, resets the table and runs the reader of the year. With azon (the
-// earnings summary), only the employment records of that identifier become
-// rows.
-void loadcompanyfolder(archivestate& state, memtable& employees, const std::string& yearfolderpath,
+// The company load of a year folder and a company folder path in it, already
+// checked (companypath), as the window chooses them: sets the company folder
+// path and the year (an invalid year stops here, before the table reset),
+// makes datafolder the folder two levels above the company folder, resets
+// the table and runs the reader of the year. With azon (the earnings
+// summary), only the employment records of that identifier become rows.
+void loadcompanyinyear(archivestate& state, memtable& employees, const std::string& yearfolderpath,
                        const std::string& companyfolder, progress* bar, std::string* datafolder = nullptr,
                        std::string_view azon = {});
 
-// The same for a company folder path given whole (command line); false when
-// the folder is no company folder.
-bool loadcompanypath(archivestate& state, memtable& employees, const std::string& companyfolder,
-                     progress* bar = nullptr, std::string_view azon = {});
+// The company load of a company folder path given whole (command line), its
+// year folder the folder above it; false when the folder is no company folder.
+bool loadcompany(archivestate& state, memtable& employees, const std::string& companyfolder,
+                 progress* bar = nullptr, std::string_view azon = {});
 
 // The card data of one person of the last company load: rebuilds the card
 // tables and runs the card reader of its year for azon.

@@ -1,6 +1,6 @@
 #pragma once
 // The card tables of one person's wage card: the absence table and the item
-// table, with the catalogue of the 45 numbered card items.
+// table, with the catalogue of the numbered card items.
 #include <string>
 #include <string_view>
 

@@ -236,7 +236,7 @@ std::string birthdateof(const dtlayout& l, const unsigned char* r) {
   return archivedate("19" + std::string(l.azon.raw(r).substr(1, 6)));
 }
 
-void loadcompany(archivestate& state, const yearinfo& year, memtable& employees,
+void readcompany(archivestate& state, const yearinfo& year, memtable& employees,
                  const std::string& companyfolder, progress* bar, std::string_view azon) {
   employeefile dt(companyfolder, year);
   if (!dt.open()) return;

@@ -22,10 +22,10 @@ void readworkschedules(archivestate& state, const yearinfo& year, const std::str
 // allowance codes.
 void readpayitemcodes(archivestate& state, const yearinfo& year, const std::string& companyfolder);
 
-// Load company: reads dt.dat (and arcdt.dat from 1999) with its auxiliary
+// The year reader's part of a company load: reads dt.dat (and arcdt.dat from 1999) with its auxiliary
 // files and appends one row per present employment record; with azon, only
 // the records of that identifier.
-void loadcompany(archivestate& state, const yearinfo& year, memtable& employees,
+void readcompany(archivestate& state, const yearinfo& year, memtable& employees,
                  const std::string& companyfolder, progress* bar, std::string_view azon = {});
 
 // Load card: the absences and wage records of the person azon into the

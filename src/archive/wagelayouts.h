@@ -37,12 +37,8 @@ const wagelayout& wagelayoutof(wagelayoutid id);
 
 // A pay code of the free entries booked into a card item instead of a row of
 // its own: the 800 code negated, its 900 counterpart unchanged, each into
-// the item and into item 17.
-struct correction {
-  int code800;
-  int item;
-};
-// The correction item of a code in a layout, 0 when it is none.
+// the item and into item 17. The correction item of a code in a layout, 0
+// when it is none.
 int correctionitem(wagelayoutid layout, int code);
 
 }  // namespace dosber

@@ -9,7 +9,6 @@ namespace dosber {
 
 inline constexpr char decimalseparator = ',';
 inline constexpr char thousandseparator = '.';
-inline constexpr char dateseparator = '.';
 
 // The general number form: 15 significant digits, trailing zeros dropped,
 // no thousands separators, the decimal comma (12.5 -> "12,5").

@@ -214,10 +214,13 @@ void usehugepageheap() {
   void* volatile grow = std::malloc(1 << 20);
   std::free(grow);
   auto* after = static_cast<char*>(sbrk(0));
-  auto start = (reinterpret_cast<uintptr_t>(before) + huge - 1) & ~uintptr_t(huge - 1);
-  // Under a sanitizer's allocator the heap does not move: nothing to mark.
-  if (after != reinterpret_cast<char*>(-1) && reinterpret_cast<char*>(start) < after)
-    madvise(reinterpret_cast<void*>(start), static_cast<size_t>(after - reinterpret_cast<char*>(start)), MADV_HUGEPAGE);
+  // sbrk fails with the address -1.
+  if (reinterpret_cast<intptr_t>(before) == -1 || reinterpret_cast<intptr_t>(after) == -1) return;
+  // From the first huge page boundary of the heap. Under a sanitizer's
+  // allocator the heap does not move: nothing to mark.
+  size_t misaligned = reinterpret_cast<uintptr_t>(before) % huge;
+  char* start = misaligned ? before + (huge - misaligned) : before;
+  if (start < after) madvise(start, static_cast<size_t>(after - start), MADV_HUGEPAGE);
 #endif
 }
 

@@ -47,8 +47,8 @@ namespace {
 void toerr(const std::string& message) { std::cerr << message << "\n"; }
 
 // A company folder given whole; false, with the message, when it is none.
-bool loadcompany(archivestate& state, memtable& table, const std::string& folder) {
-  if (loadcompanypath(state, table, folder)) return true;
+bool loadcompanyortell(archivestate& state, memtable& table, const std::string& folder) {
+  if (loadcompany(state, table, folder)) return true;
   toerr(not_a_company);
   return false;
 }
@@ -85,7 +85,7 @@ documentfacts cardfacts(const archivestate& state, const memtable& table, size_t
 int employees(const std::string& folder, bool json, bool csv, const std::string* filter) {
   archivestate state;
   memtable table = makeemployeetable();
-  if (!loadcompany(state, table, folder)) return 1;
+  if (!loadcompanyortell(state, table, folder)) return 1;
   if (filter) filterbyname(table, trimcontrol(*filter));
   if (json)
     writejson(std::cout, table);
@@ -160,7 +160,7 @@ void bulksummary(progressmeter& meter, int done, int failed) {
 int cards(const std::string& folder, const std::string& outdir) {
   archivestate state;
   memtable table = makeemployeetable();
-  if (!loadcompany(state, table, folder)) return 1;
+  if (!loadcompanyortell(state, table, folder)) return 1;
   if (!table.active()) return 0;
   if (!outputfolder(outdir)) return 1;
   cardindex index(state);
@@ -350,123 +350,144 @@ int verify(const std::string& file) {
   return 0;
 }
 
-}  // namespace
+// What the command line names: the arguments and options of the commands
+// (options of one name share one variable) and the commands themselves.
+struct commandline {
+  std::string datafolder, yearfolder, companyfolder, filter, azon, entry, output, name, born, outdir;
+  std::string issuername, issuerplace, verified;
+  bool json = false, csv = false, exactaccents = false;
+  registerquery registerq;
+  CLI::App *years = nullptr, *companies = nullptr, *employees = nullptr, *carddata = nullptr, *card = nullptr,
+           *find = nullptr, *cards = nullptr, *personcards = nullptr, *summary = nullptr, *listregister = nullptr,
+           *verify = nullptr;
+  CLI::Option *filteroption = nullptr, *issueroption = nullptr, *placeoption = nullptr;
+};
 
-int main(int argc, char** argv) {
-  usehugepageheap();
-  preparestdio();
+void definecommands(CLI::App& app, commandline& c) {
+  c.years = app.add_subcommand("years", "List the year folders of a data folder");
+  c.years->add_option("DATA_FOLDER", c.datafolder)->required();
+
+  c.companies = app.add_subcommand("companies", "List the company folders of a year folder");
+  c.companies->add_option("YEAR_FOLDER", c.yearfolder)->required();
+
+  c.employees = app.add_subcommand("employees", "List the employment records of a company");
+  c.employees->add_option("COMPANY_FOLDER", c.companyfolder)->required();
+  auto* jsonflag = c.employees->add_flag("--json", c.json, "JSON array, one object a row");
+  auto* csvflag = c.employees->add_flag("--csv", c.csv, "CSV with a header line");
+  jsonflag->excludes(csvflag);
+  c.filteroption = c.employees->add_option("--filter", c.filter, "Only names containing TEXT");
+
+  c.carddata = app.add_subcommand("card-data", "The card tables of one employee");
+  c.carddata->add_option("COMPANY_FOLDER", c.companyfolder)->required();
+  c.carddata->add_option("--azon", c.azon, "Identification number of the employee")->required();
+  c.carddata->add_flag("--json", c.json, "JSON output (the only form)");
+
+  c.card = app.add_subcommand("card", "The wage card of one employment as PDF (no viewer)");
+  c.card->add_option("COMPANY_FOLDER", c.companyfolder)->required();
+  c.card->add_option("--azon", c.azon, "Identification number of the employee")->required();
+  c.card->add_option("--entry", c.entry, "Entry date YYYY.MM.DD of the employment");
+  c.card->add_option("--output", c.output, "The PDF file (default: the fixed card path)");
+
+  c.find = app.add_subcommand("find", "Every employment of a person in the whole archive");
+  c.find->add_option("DATA_FOLDER", c.datafolder)->required();
+  c.find->add_option("--name", c.name, "Part of the name (letter case and accents ignored)")->required();
+  c.find->add_option("--born", c.born, "Birth date YYYY.MM.DD, YYYY-MM-DD, YYYY.M.D or YYYYMMDD");
+  c.find->add_option("--azon", c.azon, "Identification number");
+  c.find->add_flag("--exact-accents", c.exactaccents, "Accents of the name must match (letter case is ignored)");
+  c.find->add_flag("--json", c.json, "JSON output");
+
+  c.cards = app.add_subcommand("cards", "The wage card of every employment of a company, one file each");
+  c.cards->add_option("COMPANY_FOLDER", c.companyfolder)->required();
+  c.cards->add_option("--output-dir", c.outdir, "Folder of the PDF files")->required();
+
+  c.personcards = app.add_subcommand("person-cards", "Every wage card of a person in the archive, in one PDF");
+  c.personcards->add_option("DATA_FOLDER", c.datafolder)->required();
+  c.personcards->add_option("--azon", c.azon, "Identification number")->required();
+  c.personcards->add_option("--output", c.output, "The PDF file")->required();
+
+  c.summary = app.add_subcommand("summary", "The earnings summary of a person across the whole archive");
+  c.summary->add_option("DATA_FOLDER", c.datafolder)->required();
+  c.summary->add_option("--azon", c.azon, "Identification number")->required();
+  auto* summaryjson = c.summary->add_flag("--json", c.json, "JSON output");
+  c.summary->add_option("--output", c.output, "The PDF file")->excludes(summaryjson);
+  c.issueroption = c.summary->add_option("--issuer", c.issuername, "The issuer's name in the closing block");
+  c.placeoption = c.summary->add_option("--place", c.issuerplace, "The place of issue in the closing block");
+
+  c.listregister = app.add_subcommand("register", "The documents issued, newest first");
+  c.listregister->add_option("--azon", c.registerq.azon, "Identification number");
+  c.listregister->add_option("--name", c.registerq.name, "Part of the name (letter case and accents ignored)");
+  c.listregister->add_option("--since", c.registerq.since, "Issued on this day YYYY.MM.DD or later");
+  auto* registerjson = c.listregister->add_flag("--json", c.json, "JSON array, one object an entry");
+  c.listregister->add_flag("--csv", c.csv, "CSV with a header line")->excludes(registerjson);
+
+  c.verify = app.add_subcommand("verify", "Whether a file is a document issued, unchanged");
+  c.verify->add_option("FILE", c.verified)->required();
+}
+
+// The command given, after the command line was read.
+int runcommand(const commandline& c) {
+  if (*c.years) {
+    if (!isfolder(c.datafolder)) return toerr("Az adatkönyvtár nem létezik: " + c.datafolder), 1;
+    for (const auto& n : yearfolders(c.datafolder)) std::cout << n << "\n";
+  } else if (*c.companies) {
+    if (!isfolder(c.yearfolder)) return toerr("Az évkönyvtár nem létezik: " + c.yearfolder), 1;
+    for (const auto& n : companyfolders(c.yearfolder)) std::cout << n << "\n";
+  } else if (*c.employees) {
+    return employees(c.companyfolder, c.json, c.csv, c.filteroption->count() > 0 ? &c.filter : nullptr);
+  } else if (*c.carddata) {
+    return carddata(c.companyfolder, c.azon);
+  } else if (*c.card) {
+    return card(c.companyfolder, c.azon, c.entry, c.output);
+  } else if (*c.find) {
+    return find(c.datafolder, searchquery{c.name, c.born, c.azon, c.exactaccents}, c.json);
+  } else if (*c.cards) {
+    return cards(c.companyfolder, c.outdir);
+  } else if (*c.personcards) {
+    return personcards(c.datafolder, c.azon, c.output);
+  } else if (*c.summary) {
+    const std::string* issuer = c.issueroption->count() ? &c.issuername : nullptr;
+    const std::string* place = c.placeoption->count() ? &c.issuerplace : nullptr;
+    return summary(c.datafolder, c.azon, c.json, c.output, issuerof(issuer, place));
+  } else if (*c.listregister) {
+    return listregister(c.registerq, c.json, c.csv);
+  } else if (*c.verify) {
+    return verify(c.verified);
+  }
+  return 0;
+}
+
+// Reads the command line and runs its command: the exit status.
+int run(int argc, char** argv) {
   CLI::App app{"dosber-cli: 1992-2005 közti bérek lekérdezése (DOS)"};
   // Options begin with "-" everywhere; "/" begins a path.
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.set_version_flag("--version", versionline, "Print the version and exit");
-
-  std::string datafolder, yearfolder, companyfolder, filter, azon, entry, output, name, born, outdir;
-  bool json = false, csv = false;
-
-  auto* years = app.add_subcommand("years", "List the year folders of a data folder");
-  years->add_option("DATA_FOLDER", datafolder)->required();
-
-  auto* companies = app.add_subcommand("companies", "List the company folders of a year folder");
-  companies->add_option("YEAR_FOLDER", yearfolder)->required();
-
-  auto* emp = app.add_subcommand("employees", "List the employment records of a company");
-  emp->add_option("COMPANY_FOLDER", companyfolder)->required();
-  auto* jsonflag = emp->add_flag("--json", json, "JSON array, one object a row");
-  auto* csvflag = emp->add_flag("--csv", csv, "CSV with a header line");
-  jsonflag->excludes(csvflag);
-  auto* filteropt = emp->add_option("--filter", filter, "Only names containing TEXT");
-
-  auto* cd = app.add_subcommand("card-data", "The card tables of one employee");
-  cd->add_option("COMPANY_FOLDER", companyfolder)->required();
-  cd->add_option("--azon", azon, "Identification number of the employee")->required();
-  cd->add_flag("--json", json, "JSON output (the only form)");
-
-  auto* cardcmd = app.add_subcommand("card", "The wage card of one employment as PDF (no viewer)");
-  cardcmd->add_option("COMPANY_FOLDER", companyfolder)->required();
-  cardcmd->add_option("--azon", azon, "Identification number of the employee")->required();
-  cardcmd->add_option("--entry", entry, "Entry date YYYY.MM.DD of the employment");
-  cardcmd->add_option("--output", output, "The PDF file (default: the fixed card path)");
-
-  auto* findcmd = app.add_subcommand("find", "Every employment of a person in the whole archive");
-  findcmd->add_option("DATA_FOLDER", datafolder)->required();
-  findcmd->add_option("--name", name, "Part of the name (letter case and accents ignored)")->required();
-  findcmd->add_option("--born", born, "Birth date YYYY.MM.DD, YYYY-MM-DD, YYYY.M.D or YYYYMMDD");
-  findcmd->add_option("--azon", azon, "Identification number");
-  bool exactaccents = false;
-  findcmd->add_flag("--exact-accents", exactaccents, "Accents of the name must match (letter case is ignored)");
-  findcmd->add_flag("--json", json, "JSON output");
-
-  auto* cardscmd = app.add_subcommand("cards", "The wage card of every employment of a company, one file each");
-  cardscmd->add_option("COMPANY_FOLDER", companyfolder)->required();
-  cardscmd->add_option("--output-dir", outdir, "Folder of the PDF files")->required();
-
-  auto* personcmd = app.add_subcommand("person-cards", "Every wage card of a person in the archive, in one PDF");
-  personcmd->add_option("DATA_FOLDER", datafolder)->required();
-  personcmd->add_option("--azon", azon, "Identification number")->required();
-  personcmd->add_option("--output", output, "The PDF file")->required();
-
-  auto* summarycmd = app.add_subcommand("summary", "The earnings summary of a person across the whole archive");
-  summarycmd->add_option("DATA_FOLDER", datafolder)->required();
-  summarycmd->add_option("--azon", azon, "Identification number")->required();
-  auto* summaryjson = summarycmd->add_flag("--json", json, "JSON output");
-  summarycmd->add_option("--output", output, "The PDF file")->excludes(summaryjson);
-  std::string issuername, issuerplace;
-  auto* issueropt = summarycmd->add_option("--issuer", issuername, "The issuer's name in the closing block");
-  auto* placeopt = summarycmd->add_option("--place", issuerplace, "The place of issue in the closing block");
-
-  registerquery registerq;
-  auto* registercmd = app.add_subcommand("register", "The documents issued, newest first");
-  registercmd->add_option("--azon", registerq.azon, "Identification number");
-  registercmd->add_option("--name", registerq.name, "Part of the name (letter case and accents ignored)");
-  registercmd->add_option("--since", registerq.since, "Issued on this day YYYY.MM.DD or later");
-  auto* registerjson = registercmd->add_flag("--json", json, "JSON array, one object an entry");
-  registercmd->add_flag("--csv", csv, "CSV with a header line")->excludes(registerjson);
-
-  std::string verified;
-  auto* verifycmd = app.add_subcommand("verify", "Whether a file is a document issued, unchanged");
-  verifycmd->add_option("FILE", verified)->required();
+  commandline c;
+  definecommands(app, c);
 
   try {
     std::vector<std::string> args = arguments(argc, argv);
     std::vector<const char*> argp;
+    argp.reserve(args.size());
     for (const auto& a : args) argp.push_back(a.c_str());
     app.parse(static_cast<int>(argp.size()), argp.data());
   } catch (const CLI::ParseError& e) {
     int code = app.exit(e);
     return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
   }
+  return runcommand(c);
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  usehugepageheap();
+  preparestdio();
   try {
-    if (*years) {
-      if (!isfolder(datafolder)) return toerr("Az adatkönyvtár nem létezik: " + datafolder), 1;
-      for (const auto& n : yearfolders(datafolder)) std::cout << n << "\n";
-    } else if (*companies) {
-      if (!isfolder(yearfolder)) return toerr("Az évkönyvtár nem létezik: " + yearfolder), 1;
-      for (const auto& n : companyfolders(yearfolder)) std::cout << n << "\n";
-    } else if (*emp) {
-      return employees(companyfolder, json, csv, filteropt->count() > 0 ? &filter : nullptr);
-    } else if (*cd) {
-      return carddata(companyfolder, azon);
-    } else if (*cardcmd) {
-      return card(companyfolder, azon, entry, output);
-    } else if (*findcmd) {
-      return find(datafolder, searchquery{name, born, azon, exactaccents}, json);
-    } else if (*cardscmd) {
-      return cards(companyfolder, outdir);
-    } else if (*personcmd) {
-      return personcards(datafolder, azon, output);
-    } else if (*summarycmd) {
-      return summary(datafolder, azon, json, output,
-                     issuerof(issueropt->count() ? &issuername : nullptr, placeopt->count() ? &issuerplace : nullptr));
-    } else if (*registercmd) {
-      return listregister(registerq, json, csv);
-    } else if (*verifycmd) {
-      return verify(verified);
-    }
+    return run(argc, argv);
   } catch (const std::exception& e) {
     toerr(describe(e));
     return 1;
   }
-  return 0;
 }

@@ -75,7 +75,7 @@ void loadperson(personcompany& c, const std::string& datafolder, const std::stri
   try {
     auto state = std::make_unique<archivestate>();
     auto employees = std::make_unique<memtable>(textunit::bytes, collation::hungarian);
-    if (!loadcompanypath(*state, *employees, folder, nullptr, azon)) throw failure(not_a_company, folder);
+    if (!loadcompany(*state, *employees, folder, nullptr, azon)) throw failure(not_a_company, folder);
     loadcarddata(*state, azon, nullptr);
     c.companyname = state->companyname;
     c.companytaxnumber = state->companytaxnumber;

@@ -1,5 +1,5 @@
 #pragma once
-// What the register's two kinds of database share: the schema, the
+// What the register's kinds of database share: the schema, the
 // failures and a few conversions.
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ inline failure registerfailure(bool writing, const std::string& reason, const st
   std::string lead =
       writing ? "A nyilvántartásba nem sikerült bejegyezni a dokumentumot" : "A nyilvántartás nem olvasható";
   if (librarytext.empty()) librarytext = "-";
-  return failure(std::move(librarytext), where, lead + " (" + reason + ")");
+  return failure(librarytext, where, lead + " (" + reason + ")");
 }
 
 // The reasons, in the user's words.

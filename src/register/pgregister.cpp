@@ -188,6 +188,7 @@ class pgregister : public documentregister {
       if (PQstatus(conn_.get()) != CONNECTION_OK) throw connectfailure(writing);
     }
     std::vector<const char*> values;
+    values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
     result r(parameters ? PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr,
                                        values.data(), nullptr, nullptr, 0)

@@ -118,8 +118,6 @@ cache& fonts() {
 
 }  // namespace
 
-const char* fontfilebase(int type) { return type >= 0 && type <= ftip_end ? fontbases[type] : ""; }
-
 std::string fontfolderof(std::string_view programfolder) {
   std::string beside = joinpath(programfolder, "fonts");
   if (isfolder(beside)) return beside;

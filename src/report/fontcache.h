@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-struct _cairo_font_face;
-struct _cairo_font_options;
+// cairo's own names of its types, declared here so that the report's headers
+// need no cairo headers.
+struct _cairo_font_face;     // NOLINT(bugprone-reserved-identifier)
+struct _cairo_font_options;  // NOLINT(bugprone-reserved-identifier)
 
 namespace dosber {
 
 enum fonttipus : int { ftip_begin, ftip_dsn, ftip_dsb, ftip_dsi, ftip_dscn, ftip_dscb, ftip_dsci, ftip_end };
 
-// The font file of a type, without ".ttf" ("" for ftip_begin and ftip_end).
-const char* fontfilebase(int type);
 // The font folder of a program in programfolder: "fonts" beside it (the build
 // tree), else "../share/dosber/fonts" (installed), else the one beside it.
 std::string fontfolderof(std::string_view programfolder);

@@ -70,6 +70,7 @@ class indexdocument {
     info_ = listinfotype{p_.person.nev, serial_.empty() ? std::string() : serialline(serial_), "Készült: " + today(),
                          true};
     auto doc = std::make_unique<tpdflist>();
+    w_ = doc.get();
     tpdflist& w = *doc;
     w.setheader(&info_);
     w.settitle(personcardstitle(p_.person.nev));
@@ -80,6 +81,25 @@ class indexdocument {
     w.pageheader();
     w.printtitle();
     w.newline(2);
+    writeperson();
+    pitch_ = w.lineheight + w.linegap;
+    room(3);
+    w.writecell("Kartonok", false, 0, w.y, 0, "B");
+    columnheader();
+    for (const cardpart& part : parts_) writecardline(part);
+    if (!p_.skipped.empty()) writeskipped();
+    // Numbered on their own: the cards that follow keep their numbers.
+    w.numberpages();
+    w.setheader(nullptr);
+    return doc;
+  }
+
+ private:
+  // Year, company, the employments' entry and exit dates, the page.
+  static constexpr float yearx = 0, companyx = 14, datex = 110, pagex = 170, pagewidth = 20;
+
+  void writeperson() {
+    tpdflist& w = *w_;
     w.writebox("A foglalkoztatott személy adatai", 1, 0, 103, "");
     w.newline(1);
     for (const personrow& r : personrows) {
@@ -89,82 +109,82 @@ class indexdocument {
       w.newline(1);
     }
     w.newline(1);
-    float pitch = w.lineheight + w.linegap;
-    auto room = [&](float lines) {
-      if (w.y + pitch * lines <= w.usableheight) return;
-      w.newpage();
-      w.pageheader();
-      w.printtitle();
-      w.newline(1);
-    };
-    // Year, company, the employments' entry and exit dates, the page.
-    const float yearx = 0, companyx = 14, datex = 110, pagex = 170, pagewidth = 20;
-    auto columnheader = [&] {
-      w.y = w.y + pitch;
-      w.writecell("Év", false, yearx, w.y, 0, "B");
-      w.writecell("Munkáltató", false, companyx, w.y, 0, "B");
-      w.writecell("Belépett – kilépett", false, datex, w.y, 0, "B");
-      w.writecell("Oldal", true, pagex, w.y, pagewidth, "B");
-      w.y = w.y + w.linegap;
-      w.hrule();
-    };
-    room(3);
-    w.writecell("Kartonok", false, 0, w.y, 0, "B");
-    columnheader();
-    for (const cardpart& part : parts_) {
-      const personcompany& c = *part.company;
-      std::vector<std::string> company =
-          w.wraptext(c.displayname(), w.normalfont, datex - companyx - 3, datex - companyx - 3, 3);
-      std::vector<std::string> dates;
-      for (const personemployment& e : c.employments) {
-        std::string exit = datetext(e.found.kdatum);
-        dates.push_back(datetext(e.found.bdatum) + " – " + exit);
-      }
-      std::vector<std::string> note;
-      if (!part.card)
-        note = w.wraptext("A karton nem készült el: " + oneline(part.reason), w.italicfont, w.usablewidth - companyx,
-                          w.usablewidth - companyx, 6);
-      float lines = static_cast<float>(std::max({company.size(), dates.size(), size_t(1)}) + note.size());
-      if (w.y + pitch * lines > w.usableheight) {
-        room(lines + 2);
-        columnheader();
-      }
-      float top = w.y;
-      w.writecell(std::to_string(c.year), false, yearx, top + pitch, 0, "");
-      for (size_t k = 0; k < company.size(); ++k)
-        w.writecell(company[k], false, companyx, top + pitch * static_cast<float>(k + 1), datex - companyx - 3, "");
-      for (size_t k = 0; k < dates.size(); ++k)
-        w.writecell(dates[k], false, datex, top + pitch * static_cast<float>(k + 1), pagex - datex, "");
-      if (part.card) w.writecell(std::to_string(part.firstpage), true, pagex, top + pitch, pagewidth, "");
-      size_t used = std::max({company.size(), dates.size(), size_t(1)});
-      for (size_t k = 0; k < note.size(); ++k)
-        w.writecell(note[k], false, companyx, top + pitch * static_cast<float>(used + k + 1), 0, "I");
-      w.y = top + pitch * lines;
-    }
-    if (!p_.skipped.empty()) {
-      room(3);
-      w.y = w.y + pitch;
-      w.y = w.y + pitch;
-      w.writecell("Kihagyott könyvtárak:", false, 0, w.y, 0, "B");
-      for (const skippedfolder& k : p_.skipped)
-        for (const std::string& line :
-             w.wraptext(k.folder + ": " + oneline(k.message), w.normalfont, w.usablewidth, w.usablewidth, 10)) {
-          room(1);
-          w.y = w.y + pitch;
-          w.writecell(line, false, 0, w.y, w.usablewidth, "");
-        }
-    }
-    // Numbered on their own: the cards that follow keep their numbers.
-    w.numberpages();
-    w.setheader(nullptr);
-    return doc;
   }
 
- private:
+  // A new page unless the lines fit on this one.
+  void room(float lines) {
+    tpdflist& w = *w_;
+    if (w.y + pitch_ * lines <= w.usableheight) return;
+    w.newpage();
+    w.pageheader();
+    w.printtitle();
+    w.newline(1);
+  }
+
+  void columnheader() {
+    tpdflist& w = *w_;
+    w.y = w.y + pitch_;
+    w.writecell("Év", false, yearx, w.y, 0, "B");
+    w.writecell("Munkáltató", false, companyx, w.y, 0, "B");
+    w.writecell("Belépett – kilépett", false, datex, w.y, 0, "B");
+    w.writecell("Oldal", true, pagex, w.y, pagewidth, "B");
+    w.y = w.y + w.linegap;
+    w.hrule();
+  }
+
+  void writecardline(const cardpart& part) {
+    tpdflist& w = *w_;
+    const personcompany& c = *part.company;
+    std::vector<std::string> company =
+        w.wraptext(c.displayname(), w.normalfont, datex - companyx - 3, datex - companyx - 3, 3);
+    std::vector<std::string> dates;
+    for (const personemployment& e : c.employments) {
+      std::string exit = datetext(e.found.kdatum);
+      dates.push_back(datetext(e.found.bdatum) + " – " + exit);
+    }
+    std::vector<std::string> note;
+    if (!part.card)
+      note = w.wraptext("A karton nem készült el: " + oneline(part.reason), w.italicfont, w.usablewidth - companyx,
+                        w.usablewidth - companyx, 6);
+    float lines = static_cast<float>(std::max({company.size(), dates.size(), size_t(1)}) + note.size());
+    if (w.y + pitch_ * lines > w.usableheight) {
+      room(lines + 2);
+      columnheader();
+    }
+    float top = w.y;
+    w.writecell(std::to_string(c.year), false, yearx, top + pitch_, 0, "");
+    for (size_t k = 0; k < company.size(); ++k)
+      w.writecell(company[k], false, companyx, top + pitch_ * static_cast<float>(k + 1), datex - companyx - 3, "");
+    for (size_t k = 0; k < dates.size(); ++k)
+      w.writecell(dates[k], false, datex, top + pitch_ * static_cast<float>(k + 1), pagex - datex, "");
+    if (part.card) w.writecell(std::to_string(part.firstpage), true, pagex, top + pitch_, pagewidth, "");
+    size_t used = std::max({company.size(), dates.size(), size_t(1)});
+    for (size_t k = 0; k < note.size(); ++k)
+      w.writecell(note[k], false, companyx, top + pitch_ * static_cast<float>(used + k + 1), 0, "I");
+    w.y = top + pitch_ * lines;
+  }
+
+  void writeskipped() {
+    tpdflist& w = *w_;
+    room(3);
+    w.y = w.y + pitch_;
+    w.y = w.y + pitch_;
+    w.writecell("Kihagyott könyvtárak:", false, 0, w.y, 0, "B");
+    for (const skippedfolder& k : p_.skipped)
+      for (const std::string& line :
+           w.wraptext(k.folder + ": " + oneline(k.message), w.normalfont, w.usablewidth, w.usablewidth, 10)) {
+        room(1);
+        w.y = w.y + pitch_;
+        w.writecell(line, false, 0, w.y, w.usablewidth, "");
+      }
+  }
+
   const personfile& p_;
   const std::vector<cardpart>& parts_;
   const std::string& serial_;
   listinfotype info_;
+  tpdflist* w_ = nullptr;
+  float pitch_ = 0;
 };
 
 }  // namespace

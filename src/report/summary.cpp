@@ -32,8 +32,8 @@ void addsums(summarysums& sums, const summaryitems& items) {
   }
 }
 
-// The six values of a grid: the total of every row the card prints under
-// each label.
+// The values of a grid, one a summary label: the total of every row the
+// card prints under each label.
 summaryitems itemsof(const cardgrid& grid) {
   summaryitems out{};
   for (const gridrow& r : grid.rows)

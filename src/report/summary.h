@@ -1,8 +1,8 @@
 #pragma once
 // The earnings summary ("kereseti összesítő") of one person across the whole
 // archive: a row for every employment of every year and company, with the
-// totals of six rows of its wage card grid, and their sums per year and
-// over all years. Made from the person's file, never loaded here.
+// totals of some rows of its wage card grid (summarylabels), and their sums
+// per year and over all years. Made from the person's file, never loaded here.
 #include <array>
 #include <optional>
 #include <string>

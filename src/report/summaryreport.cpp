@@ -550,7 +550,7 @@ textcells totaltexts(const std::string& year, const char* label) {
 // the grand total.
 struct textline {
   textcells texts;
-  std::vector<std::string> amounts;  // six cells, or one mark
+  std::vector<std::string> amounts;  // a cell a label, or one mark
   std::string details;               // the entry's second line
 };
 
@@ -697,6 +697,7 @@ void writesummarytext(std::ostream& out, const earningssummary& s, const issuerb
   std::vector<textline> lines = textlines(s);
   const size_t texts = std::size(textcolumns);
   std::vector<size_t> widths;
+  widths.reserve(headers.size());
   for (const std::string& h : headers) widths.push_back(charcount(h));
   for (const textline& l : lines) {
     for (size_t i = 0; i < texts; ++i) widths[i] = std::max(widths[i], charcount(l.texts[i]));

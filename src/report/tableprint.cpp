@@ -83,7 +83,7 @@ float tpdflist::measureall(const std::vector<column>& cols, std::vector<sample>&
   keepwordsapart();
   float total = 0;
   for (float w : colwidths) total += w;
-  return total + (listedcount() - 1) * colgap;
+  return total + static_cast<float>(listedcount() - 1) * colgap;
 }
 
 // Lines of the measured texts alone may stand closer than the font's line
@@ -106,7 +106,7 @@ float tpdflist::remeasure(const std::vector<column>& cols, const std::vector<sam
     total += e.width;
   }
   keepwordsapart();
-  return total + (listedcount() - 1) * colgap;
+  return total + static_cast<float>(listedcount() - 1) * colgap;
 }
 
 void tpdflist::autofit(const std::vector<column>& cols, int smallest, int largest) {

@@ -68,7 +68,7 @@ void column::push(const valueview& v) {
                         },
                         [&](std::vector<int32_t>& d) { d.push_back(tointeger(v)); },
                         [&](std::vector<double>& d) { d.push_back(todouble(v)); },
-                        [&](std::vector<char>& d) { d.push_back(toboolean(v)); }},
+                        [&](std::vector<char>& d) { d.push_back(static_cast<char>(toboolean(v))); }},
              data_);
 }
 
@@ -79,7 +79,7 @@ void column::set(size_t row, const valueview& v) {
                         },
                         [&](std::vector<int32_t>& d) { d[row] = tointeger(v); },
                         [&](std::vector<double>& d) { d[row] = todouble(v); },
-                        [&](std::vector<char>& d) { d[row] = toboolean(v); }},
+                        [&](std::vector<char>& d) { d[row] = static_cast<char>(toboolean(v)); }},
              data_);
 }
 
@@ -95,7 +95,7 @@ void column::append(const column& other) {
       data_);
 }
 
-value column::convert(value v) const {
+value column::convert(const value& v) const {
   valueview view = viewof(v);
   std::string scratch;
   return std::visit(overloaded{[&](const textstore&) { return value(std::string(totext(view, scratch))); },

@@ -81,7 +81,7 @@ class column {
   // Appends every row of other, a column made from the same field.
   void append(const column& other);
   // The value as the column would store it (what a locate compares).
-  value convert(value v) const;
+  value convert(const value& v) const;
 
   value get(size_t row) const;
   void prefetch(size_t row, bool text) const;

@@ -1,6 +1,6 @@
 #pragma once
 // The employee table: one row per employment record of one company and
-// archive year, 44 fields in a fixed order, ordered by "nev;azon;bdatum"
+// archive year, its fields in a fixed order, ordered by "nev;azon;bdatum"
 // in Hungarian alphabetical order.
 #include <array>
 #include <iterator>

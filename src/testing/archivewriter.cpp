@@ -285,6 +285,7 @@ wagerecord& wagerecord::freeentry(int slot, std::string_view code, double amount
 
 void writewages(const std::string& path, const yearinfo& year, const std::vector<wagerecord>& list) {
   std::vector<record> records;
+  records.reserve(list.size());
   for (const auto& w : list) records.push_back(w.data());
   writelist(path, year.kartonsize, records);
 }

@@ -120,9 +120,11 @@ std::string writefirm(const std::string& root, const yearinfo& year) {
   std::string y(year.yeartext), yy(year.yeartext + 2);
   std::string yearfolder = joinpath(root, "ber" + yy), folder = joinpath(yearfolder, "ceg");
   writecompanyparameters(folder, "Kalibra Kereskedelmi és Szolgáltató Kft.", "12345678213");
+  constexpr int orgunits = 40, jobs = 200;
   std::vector<code> codes;
-  for (int i = 0; i < 40; ++i) codes.push_back({'A', std::to_string(1000 + i), "Egység " + std::to_string(i)});
-  for (int i = 0; i < 200; ++i) codes.push_back({'B', std::to_string(2000 + i), "Munkakör " + std::to_string(i)});
+  codes.reserve(orgunits + jobs);
+  for (int i = 0; i < orgunits; ++i) codes.push_back({'A', std::to_string(1000 + i), "Egység " + std::to_string(i)});
+  for (int i = 0; i < jobs; ++i) codes.push_back({'B', std::to_string(2000 + i), "Munkakör " + std::to_string(i)});
   writegeneralcodes(joinpath(folder, "kod.dat"), year, codes);
   writeworkschedules(joinpath(folder, schedulefilename(year)), year, {{'A', "Általános"}, {'B', "Két műszak"}});
   writeearningcodes(joinpath(folder, "jarkod.dat"), year, {{"101", "Havi alapbér"}, {"105", "Műszakpótlék"}});

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   archivestate state;
   memtable table = makeemployeetable();
   try {
-    loadcompanypath(state, table, folder);
+    loadcompany(state, table, folder);
     table.first();
     loadcarddata(state, table.text("azon"), nullptr);
   } catch (const failure&) {

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   archivestate state;
   memtable table = makeemployeetable();
   try {
-    loadcompanypath(state, table, folder);
+    loadcompany(state, table, folder);
   } catch (const failure&) {
   }
   if (table.active()) {

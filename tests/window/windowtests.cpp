@@ -993,7 +993,7 @@ class windowtests : public QObject {
   // --- nothing cut off, keys, dialogs, messages, screen readers -------
 
   void gridColumnsFitAtTheStartupSize() {
-    // Names of forty letters: at the start-up size the six columns fit the
+    // Names of forty letters: at the start-up size the columns fit the
     // grid's width, the name giving way; a wider window gives them room.
     tempfolder t;
     const yearinfo& y = *yearfor(1);
