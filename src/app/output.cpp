@@ -279,7 +279,7 @@ void TForm1::personcards(const std::string& azon, QWidget* parent) {
   QWidget* owner = parent ? parent : this;
   persondocuments(
       azon, parent, "A személy kartonjai készülnek…",
-      [](std::shared_ptr<const personfile> p, persondocument& d) {
+      [](const std::shared_ptr<const personfile>& p, persondocument& d) {
         for (const personcompany& c : p->companies) d.cards += c.readable() ? 1 : 0;
         d.layout = [p](const std::string& serial) { return layoutpersoncards(*p, serial).document; };
       },
@@ -302,7 +302,7 @@ void TForm1::personsummary(const std::string& azon, QWidget* parent) {
   issuerblock issuer{issuer_.value_or(""), issuerplace_.value_or("")};
   persondocuments(
       azon, parent, "A kereseti összesítő készül…",
-      [issuer](std::shared_ptr<const personfile> p, persondocument& d) {
+      [issuer](const std::shared_ptr<const personfile>& p, persondocument& d) {
         auto s = std::make_shared<earningssummary>(summarize(*p));
         d.layout = [s, issuer](const std::string& serial) { return layoutsummary(*s, issuer, serial); };
       },

@@ -37,6 +37,36 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   view->setFocusPolicy(Qt::StrongFocus);
   view->setAccessibleName("Az oldal képe");
 
+  QHBoxLayout* bar = buildbar();
+  pathlabel = new QLabel(this);
+  pathlabel->setObjectName("pathlabel");
+  pathlabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path neither widens the window nor is lost: the tooltip holds it whole.
+  pathlabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(view, 1);
+  layout->addWidget(pathlabel);
+
+  connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] { showcounter(); });
+
+  auto key = [this](const QKeySequence& keys, auto f) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, f);
+  };
+  key(QKeySequence::Print, [this] { print(); });
+  key(QKeySequence::Save, [this] { savebutton->click(); });
+  key(QKeySequence(Qt::Key_Escape), [this] { close(); });
+  key(QKeySequence(Qt::Key_PageUp), [this] { gotopage(currentpage() - 1); });
+  key(QKeySequence(Qt::Key_PageDown), [this] { gotopage(currentpage() + 1); });
+  key(QKeySequence(Qt::Key_Home), [this] { gotopage(0); });
+  key(QKeySequence(Qt::Key_End), [this] { gotopage(pagecount() - 1); });
+  key(QKeySequence::ZoomIn, [this] { zoom(1.25); });
+  key(QKeySequence::ZoomOut, [this] { zoom(1 / 1.25); });
+}
+
+// The row of buttons above the page, connected.
+QHBoxLayout* previewwindow::buildbar() {
   auto* previous = new QPushButton("◀", this);
   previous->setToolTip("Előző oldal (PgUp)");
   auto* next = new QPushButton("▶", this);
@@ -68,11 +98,6 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   // The arrow and zoom buttons as narrow as their signs, so that the row of
   // buttons fits a small screen.
   for (QPushButton* b : {previous, next, smaller, larger}) b->setMaximumWidth(fontMetrics().height() * 3);
-  pathlabel = new QLabel(this);
-  pathlabel->setObjectName("pathlabel");
-  pathlabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // A long path neither widens the window nor is lost: the tooltip holds it whole.
-  pathlabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(previous);
@@ -86,10 +111,6 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   bar->addWidget(printbutton);
   bar->addWidget(savebutton);
   bar->addWidget(externalbutton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(bar);
-  layout->addWidget(view, 1);
-  layout->addWidget(pathlabel);
 
   connect(previous, &QPushButton::clicked, this, [this] { gotopage(currentpage() - 1); });
   connect(next, &QPushButton::clicked, this, [this] { gotopage(currentpage() + 1); });
@@ -108,20 +129,7 @@ previewwindow::previewwindow(QWidget* parent, desktop& desk, owneractions action
   connect(externalbutton, &QPushButton::clicked, this, [this] {
     if (actions_.openexternal) actions_.openexternal(file_);
   });
-  connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] { showcounter(); });
-
-  auto key = [this](QKeySequence keys, auto f) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, f);
-  };
-  key(QKeySequence::Print, [this] { print(); });
-  key(QKeySequence::Save, [this] { savebutton->click(); });
-  key(QKeySequence(Qt::Key_Escape), [this] { close(); });
-  key(QKeySequence(Qt::Key_PageUp), [this] { gotopage(currentpage() - 1); });
-  key(QKeySequence(Qt::Key_PageDown), [this] { gotopage(currentpage() + 1); });
-  key(QKeySequence(Qt::Key_Home), [this] { gotopage(0); });
-  key(QKeySequence(Qt::Key_End), [this] { gotopage(pagecount() - 1); });
-  key(QKeySequence::ZoomIn, [this] { zoom(1.25); });
-  key(QKeySequence::ZoomOut, [this] { zoom(1 / 1.25); });
+  return bar;
 }
 
 bool previewwindow::open(const QString& file, const QString& proposedname) {

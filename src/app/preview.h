@@ -11,6 +11,7 @@
 
 #include "app/desktop.h"
 
+class QHBoxLayout;
 class QPrinter;
 
 namespace dosber {
@@ -52,6 +53,7 @@ class previewwindow : public QWidget {
   QPushButton* externalbutton;
 
  private:
+  QHBoxLayout* buildbar();
   void showcounter();
 
   desktop& desk_;

@@ -29,6 +29,16 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size() * 0.9);
   resize(size);
+  buildfields();
+  buildresults();
+  buildactions();
+  arrange();
+  connectactions();
+  fitcolumns();
+}
+
+// The search's fields and buttons.
+void searchdialog::buildfields() {
   pattern = new QLineEdit(this);
   pattern->setObjectName("pattern");
   pattern->setPlaceholderText("Név (részlet)");
@@ -48,6 +58,9 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   start = new QPushButton("Keresés", this);
   start->setDefault(true);
   cancel = new QPushButton("Mégse", this);
+}
+
+void searchdialog::buildresults() {
   results = new QTableWidget(0, 9, this);
   results->setHorizontalHeaderLabels({"Év", "Cég", "Cégnév", "Név", "Születési idő", "Belépett", "Kilépett",
                                       "Állománycsoport", "Fogl.tipus"});
@@ -64,6 +77,10 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   results->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   results->horizontalHeader()->setHighlightSections(false);  // titles as wide as they were measured
   results->setAccessibleName("Találatok");
+}
+
+// The person's documents of the selected result, the progress and the state.
+void searchdialog::buildactions() {
   personcards = new QPushButton("Összes karton", this);
   personcards->setObjectName("personcards");
   personcards->setToolTip("A kijelölt személy összes kartonja a teljes archívumból, egy PDF-ben");
@@ -80,7 +97,9 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   status->setAccessibleDescription("A keresés állapota");
   // The skipped folders with their messages wrap instead of widening the dialog.
   status->setWordWrap(true);
+}
 
+void searchdialog::arrange() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Minta:", this));
   top->addWidget(pattern, 2);
@@ -101,7 +120,9 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   layout->addWidget(results, 1);
   layout->addLayout(actions);
   layout->addLayout(bottom);
+}
 
+void searchdialog::connectactions() {
   connect(start, &QPushButton::clicked, this, [this] { startsearch(); });
   // Enter in the name or date box presses the default button, "Keresés".
   connect(cancel, &QPushButton::clicked, this, [this] {
@@ -125,7 +146,7 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   results->installEventFilter(this);
 
   // The person's documents of the selected result, with the main window's keys.
-  auto key = [this](QKeySequence keys, QPushButton* button) {
+  auto key = [this](const QKeySequence& keys, QPushButton* button) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this, [button] {
       if (button->isEnabled()) button->click();
     });
@@ -139,7 +160,6 @@ searchdialog::searchdialog(std::string datafolder, QWidget* parent)
   setTabOrder(personcards, summary);
   setTabOrder(summary, start);
   setTabOrder(start, cancel);
-  fitcolumns();
 }
 
 searchdialog::~searchdialog() { stop(); }

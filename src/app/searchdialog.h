@@ -53,6 +53,11 @@ class searchdialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void buildfields();
+  void buildresults();
+  void buildactions();
+  void arrange();
+  void connectactions();
   void stop();
   void addrows(const std::vector<foundemployment>& rows);
   void finish(const searchresult& result);
