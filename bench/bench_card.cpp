@@ -10,14 +10,14 @@
 #include <fstream>
 #include <string>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
-#include "base/paths.h"
+#include "archive/archivestate.h"
 #include "archive/yearlayouts.h"
-#include "testing/archivewriter.h"
+#include "base/paths.h"
 #include "report/pdflist.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
+#include "testing/archivewriter.h"
 
 using namespace dosber;
 using namespace dosber::testing;

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
 #include "archive/cardindex.h"
-#include "base/paths.h"
 #include "archive/search.h"
 #include "archive/yearlayouts.h"
-#include "testing/archivewriter.h"
+#include "base/paths.h"
 #include "report/pdflist.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
+#include "testing/archivewriter.h"
 
 using namespace dosber;
 using namespace dosber::testing;
@@ -52,7 +52,11 @@ struct archivefixture {
               char evho[8];
               std::snprintf(evho, sizeof evho, "05%02d", m);
               wages.push_back(wagerecord(y, list[i].azon, evho, '1', list[i].entry)
-                                  .item(1, 21).item(13, 200000 + i).item(19, 2000).item(26, 30000).item(30, 17000)
+                                  .item(1, 21)
+                                  .item(13, 200000 + i)
+                                  .item(19, 2000)
+                                  .item(26, 30000)
+                                  .item(30, 17000)
                                   .freeentry(0, "101", 200000));
             }
           writewages(joinpath(folder, "karton.dat"), y, wages);
@@ -94,7 +98,8 @@ void companycards(benchmark::State& s) {
     for (size_t i = 0; i < table.visiblecount(); ++i) {
       table.moveto(i);
       index.load(state, table.text("azon"));
-      layoutwagecard(state, table, static_cast<size_t>(table.currentrow()))->savetofile(joinpath(out, table.text("azon") + "_" + table.text("bdatum") + ".pdf"));
+      layoutwagecard(state, table, static_cast<size_t>(table.currentrow()))
+          ->savetofile(joinpath(out, table.text("azon") + "_" + table.text("bdatum") + ".pdf"));
     }
   }
 }

@@ -129,9 +129,19 @@ void plainread(benchmark::State& s) {
 
 // The plain read first: it also brings the files into the page cache. The
 // search walks on two threads: wall time and the process's CPU time count.
-BENCHMARK(plainread)->Name("summary_plainread")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(summary)->Name("summary_person")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(plainread)
+    ->Name("summary_plainread")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(summary)
+    ->Name("summary_person")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

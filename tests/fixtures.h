@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "base/paths.h"
-#include "base/text.h"
-#include "base/progress.h"
 #include "archive/yearlayouts.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "base/text.h"
 #include "testing/archivewriter.h"
 #include "testutil.h"
 

@@ -4,13 +4,13 @@
 
 #include <ctime>
 #include <fstream>
-#include <thread>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/platform.h"
@@ -85,7 +85,9 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(o.message, "");
     serials.push_back(o.serial);
     paths.push_back(path);
-    if (pdftools()) { EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial); }
+    if (pdftools()) {
+      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial);
+    }
   }
   std::regex form(std::to_string(yearnowfortest()) + "/\\d{6}");
   for (size_t i = 0; i < serials.size(); ++i) {
@@ -108,7 +110,9 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(e.path, paths[i]);
     EXPECT_EQ(e.sha256, sha256file(paths[i]));
     EXPECT_EQ(e.pages, d.pages);
-    if (pdftools()) { EXPECT_EQ(e.pages, pdfpages(paths[i])); }
+    if (pdftools()) {
+      EXPECT_EQ(e.pages, pdfpages(paths[i]));
+    }
     EXPECT_EQ(e.user, username());
     EXPECT_EQ(e.host, hostname());
     EXPECT_EQ(e.time.substr(0, 4), std::to_string(yearnowfortest()));

@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "archive/cp852.h"
 #include "archive/archive.h"
-#include "base/errors.h"
+#include "archive/cp852.h"
 #include "archive/namevaluelist.h"
-#include "base/paths.h"
 #include "archive/real48.h"
 #include "archive/recordfile.h"
 #include "archive/yearlayouts.h"
-#include "testing/archivewriter.h"
+#include "base/errors.h"
 #include "base/format.h"
+#include "base/paths.h"
+#include "testing/archivewriter.h"
 #include "testutil.h"
 
 using namespace dosber;
@@ -22,8 +22,10 @@ TEST(real48, decodesArchiveReals) {
     unsigned char b[6];
     double expected;
   } cases[] = {
+      // clang-format off
       {{0x81, 0, 0, 0, 0, 0x00}, 1},     {{0x84, 0, 0, 0, 0, 0x20}, 10},  {{0x84, 0, 0, 0, 0, 0xA0}, -10},
       {{0x87, 0, 0, 0, 0, 0x48}, 100},   {{0x88, 0, 0, 0, 0, 0x2E}, 174}, {{0x80, 0, 0, 0, 0, 0x00}, 0.5},
+      // clang-format on
       {{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(real48(c.b), c.expected);
@@ -52,8 +54,16 @@ TEST(archivetext, hungarianLettersAndCut) {
   struct {
     std::string bytes, expected;
   } cases[] = {
-      {"\x8F", "Á"}, {"\xB5", "Á"}, {"\xA0", "á"}, {"\x8B", "ő"}, {"\xFB", "ű"}, {"\x8A", "Ő"}, {"\xEB", "Ű"},
-      {std::string("A\0B", 3), "A"}, {"KISS ANNA", "KISS ANNA"}, {"\x82\xA1\xA2\x94\x81\xA3", "éíóöüú"},
+      {"\x8F", "Á"},
+      {"\xB5", "Á"},
+      {"\xA0", "á"},
+      {"\x8B", "ő"},
+      {"\xFB", "ű"},
+      {"\x8A", "Ő"},
+      {"\xEB", "Ű"},
+      {std::string("A\0B", 3), "A"},
+      {"KISS ANNA", "KISS ANNA"},
+      {"\x82\xA1\xA2\x94\x81\xA3", "éíóöüú"},
   };
   for (const auto& c : cases) EXPECT_EQ(archivetext(c.bytes), c.expected) << c.expected;
 }
@@ -62,7 +72,9 @@ TEST(archivetext, trimmedFieldKeepsInnerBlank) {
   std::string field = std::string(" KISS ANNA") + std::string(10, ' ') + std::string(5, '\0');
   ASSERT_EQ(field.size(), 25u);
   EXPECT_EQ(trimmedtext(field), "KISS ANNA");
-  EXPECT_EQ(trimmedtext("\t Kov\xA0" "cs \t"), "Kovács");
+  EXPECT_EQ(trimmedtext("\t Kov\xA0"
+                        "cs \t"),
+            "Kovács");
 }
 
 TEST(archivetext, datesThroughTheMask) {
@@ -159,8 +171,7 @@ TEST(dispatch, yearNumberAndText) {
     const char* path;
     int number;
     const char* text;
-  } cases[] = {{"/a/ber92", 92, "1992"}, {"/a/ber99", 99, "1999"}, {"/a/ber00", 0, "2000"},
-               {"/a/BER05", 5, "2005"}};
+  } cases[] = {{"/a/ber92", 92, "1992"}, {"/a/ber99", 99, "1999"}, {"/a/ber00", 0, "2000"}, {"/a/BER05", 5, "2005"}};
   for (const auto& c : cases) {
     int n = yearnumberof(c.path);
     EXPECT_EQ(n, c.number);

@@ -55,8 +55,7 @@ TEST(bulk, cardsIntoAFolderThatCannotBeMadeOrWritten) {
     EXPECT_NE(locked.out.find("A kimeneti könyvtárba nem lehet írni"), std::string::npos) << locked.out;
   } else {
     locked = capture(cli("cards " + company + " --output-dir " + t / "locked", "DOSBER_TEST_WRITE_FAULT=EACCES:0"));
-    EXPECT_NE(locked.out.find("A fájl nem írható (nincs hozzá jogosultság)\nFájl: " + t / "locked/"),
-              std::string::npos)
+    EXPECT_NE(locked.out.find("A fájl nem írható (nincs hozzá jogosultság)\nFájl: " + t / "locked/"), std::string::npos)
         << locked.out;
     EXPECT_NE(locked.out.find("0 kártya kész, "), std::string::npos) << locked.out;
   }
@@ -78,8 +77,8 @@ TEST(bulk, diskThatFillsUpDuringTheRun) {
 
   // Room for three cards and a half.
   uintmax_t room = three + std::filesystem::file_size(whole.pdfs[3]) / 2;
-  commandresult r =
-      capture(cli("cards " + company + " --output-dir " + t / "full", "DOSBER_TEST_WRITE_FAULT=ENOSPC:" + std::to_string(room)));
+  commandresult r = capture(cli("cards " + company + " --output-dir " + t / "full",
+                                "DOSBER_TEST_WRITE_FAULT=ENOSPC:" + std::to_string(room)));
   EXPECT_EQ(r.status, 1);
   listing l = list(t / "full");
   EXPECT_EQ(l.pdfs.size(), 3u);

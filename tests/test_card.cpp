@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "archive/archive.h"
 #include "archive/archivestate.h"
 #include "archive/cardtables.h"
-#include "archive/archive.h"
 #include "base/errors.h"
 #include "fixtures.h"
 #include "table/employeetable.h"
@@ -84,8 +84,8 @@ TEST(cardtables, codesAndClasses) {
 TEST(cardtables, rebuildLeavesThemOpenAndEmpty) {
   archivestate s;
   rebuildcardtables(s.absences, s.items);
-  s.items.append({std::string("x"), std::string("1"), std::string("1995.01.01"), std::string("9501"),
-                  std::string("1"), std::string("001"), 1.0});
+  s.items.append({std::string("x"), std::string("1"), std::string("1995.01.01"), std::string("9501"), std::string("1"),
+                  std::string("001"), 1.0});
   rebuildcardtables(s.absences, s.items);
   EXPECT_TRUE(s.items.active());
   EXPECT_EQ(s.items.rowcount(), 0u);
@@ -240,8 +240,8 @@ TEST(cardreader, everyYearsLayout) {
     SCOPED_TRACE(y.yeartext);
     card c(y.yearnumber);
     std::string evho = std::string(y.yeartext + 2) + "05";
-    c.wages({c.record(evho.c_str()).item(1, 21).item(13, 150000.5).item(30, 1500).allowance(1, 50).freeentry(
-        2, "110", 7)});
+    c.wages(
+        {c.record(evho.c_str()).item(1, 21).item(13, 150000.5).item(30, 1500).allowance(1, 50).freeentry(2, "110", 7)});
     c.run();
     rows expected{{"1/001", 21}, {"6/013", 150000.5}, {"5/030", 1500}, {"6/017", 1500}, {"3/601", 50}, {"3/110", 7}};
     if (y.wage == L1992_93) expected["7/025"] = 50;

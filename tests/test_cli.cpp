@@ -47,7 +47,8 @@ TEST(cli, versionLine) {
 TEST(cli, yearsAndCompaniesOfTheSample) {
   result r = run(std::string("years ") + DOSBER_SAMPLE);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "ber00\nber01\nber02\nber03\nber04\nber05\nber92\nber93\nber94\nber95\nber96\nber97\nber98\nber99\n");
+  EXPECT_EQ(r.out,
+            "ber00\nber01\nber02\nber03\nber04\nber05\nber92\nber93\nber94\nber95\nber96\nber97\nber98\nber99\n");
   r = run(std::string("companies ") + DOSBER_SAMPLE + "/ber92");
   EXPECT_EQ(r.out, "arpad\nEpito\nkalibra\n");
 }
@@ -92,10 +93,14 @@ TEST(cli, csvCellsAreWhatASpreadsheetReads) {
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
       char c = line[i];
-      if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') out.back() += line[i++];
-      else if (c == '"') quoted = !quoted;
-      else if (c == ';' && !quoted) out.emplace_back();
-      else out.back() += c;
+      if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
+        out.back() += line[i++];
+      else if (c == '"')
+        quoted = !quoted;
+      else if (c == ';' && !quoted)
+        out.emplace_back();
+      else
+        out.back() += c;
     }
     return out;
   };
@@ -140,9 +145,13 @@ TEST(cli, relativeCompanyFolders) {
   // parent folder, not from "." or "..".
   std::string abs = run("employees " + std::string(DOSBER_SAMPLE) + "/ber98/kalibra").out;
   ASSERT_FALSE(abs.empty());
-  for (auto [from, rel] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"/ber98/kalibra", "."}, {"/ber98/kalibra", "./"}, {"/ber98/kalibra", "../kalibra"},
-           {"/ber98/kalibra", "../../ber98/kalibra/."}, {"/ber98", "kalibra"}, {"", "ber98/kalibra"}}) {
+  for (auto [from, rel] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"/ber98/kalibra", "."},
+                                                                  {"/ber98/kalibra", "./"},
+                                                                  {"/ber98/kalibra", "../kalibra"},
+                                                                  {"/ber98/kalibra", "../../ber98/kalibra/."},
+                                                                  {"/ber98", "kalibra"},
+                                                                  {"", "ber98/kalibra"}}) {
     result r = capture("cd '" + std::string(DOSBER_SAMPLE) + from + "' && DOSBER_ROOT='" + scratchroot() + "' " +
                        std::string(DOSBER_CLI) + " employees " + rel);
     EXPECT_EQ(r.status, 0) << rel << ": " << r.out;
@@ -259,7 +268,8 @@ TEST(cli, findForgivesAccentsAndDateForms) {
   };
   size_t all = count("--name 'Farkas Erzsébet'");
   ASSERT_GE(all, 14u);
-  for (const char* name : {"'farkas erzsebet'", "'FARKAS ERZSÉBET'", "'FARKAS ERZSEBET'"}) EXPECT_EQ(count(std::string("--name ") + name), all) << name;
+  for (const char* name : {"'farkas erzsebet'", "'FARKAS ERZSÉBET'", "'FARKAS ERZSEBET'"})
+    EXPECT_EQ(count(std::string("--name ") + name), all) << name;
   // With accents kept, only the letter case is forgiven.
   EXPECT_EQ(count("--name 'farkas erzsebet' --exact-accents"), 0u);
   EXPECT_EQ(count("--name 'FARKAS ERZSÉBET' --exact-accents"), all);
@@ -354,8 +364,8 @@ TEST(cli, bulkCardsAreTheCardsOneByOne) {
     std::string azon = row["azon"], entry = row["bdatum"];
     if (named[azon + "_" + entry] != 1 || compared == 6) continue;
     std::string single = t / ("single" + std::to_string(compared) + ".pdf");
-    ASSERT_EQ(run("card " + folder + " --azon " + azon + " --entry " + entry + " --output " + single, t / "root").status,
-              0);
+    ASSERT_EQ(
+        run("card " + folder + " --azon " + azon + " --entry " + entry + " --output " + single, t / "root").status, 0);
     std::string bulk = t / ("cards/" + azon + "_" + entry + ".pdf");
     std::string one = capture("pdftotext -layout " + single + " -").out;
     EXPECT_GT(one.size(), 500u);

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
-#include "base/errors.h"
+#include "archive/archivestate.h"
 #include "archive/readers.h"
+#include "base/errors.h"
 #include "fixtures.h"
 #include "table/employeetable.h"
 
@@ -25,7 +25,10 @@ TEST(companyparameters, nameAndTaxNumber) {
     std::string text, name, tax;
   } cases[] = {
       {"1\r\n2\r\n3\r\n4\r\n \t Kalibra  Bt. \t\r\n6\r\n12345678213\r\n8\r\n", "Kalibra  Bt.", "12345678213"},
-      {"1\n2\n3\n4\n\xB5rp\xA0" "d \x8F" "gnes Kft\n6\n   \n", "Árpád Ágnes Kft", ""},
+      {"1\n2\n3\n4\n\xB5rp\xA0"
+       "d \x8F"
+       "gnes Kft\n6\n   \n",
+       "Árpád Ágnes Kft", ""},
       {"1\r2\r3\r4\r", "", ""},
       {"1\n2\n3\n4\nCeg\n6\n", "Ceg", ""},
       {"1\n2\n3\n4\n" + std::string(300, 'x') + "\n6\n7\n", std::string(300, 'x'), "7"},
@@ -313,8 +316,8 @@ TEST(employees, archivedRowsSortedTogetherAndProgressRunsTwice) {
   progressrecorder bar;
   load(l, c, &bar);
   EXPECT_EQ(l.column("nev"), (std::vector<std::string>{"Attila", "Béla", "Cecil", "Dénes", "Emese"}));
-  EXPECT_EQ(bar.calls, (std::vector<std::string>{"max 4", "min 1", "pos 0", "pos 1", "pos 2", "pos 3", "pos 0",
-                                                 "max 3", "min 1", "pos 0", "pos 1", "pos 2", "pos 0"}));
+  EXPECT_EQ(bar.calls, (std::vector<std::string>{"max 4", "min 1", "pos 0", "pos 1", "pos 2", "pos 3", "pos 0", "max 3",
+                                                 "min 1", "pos 0", "pos 1", "pos 2", "pos 0"}));
 }
 
 // A company large enough to be read by two walkers: rows in record order,

@@ -26,11 +26,16 @@ json referencerow(const memtable& t, size_t row) {
   for (int f = 0; f < t.fieldcount(); ++f) {
     value v = t.getat(row, f);
     const std::string& name = t.field(f).name;
-    if (auto s = std::get_if<std::string>(&v)) o[name] = *s;
-    else if (auto i = std::get_if<int32_t>(&v)) o[name] = *i;
-    else if (auto d = std::get_if<double>(&v)) o[name] = *d;
-    else if (auto b = std::get_if<bool>(&v)) o[name] = *b;
-    else o[name] = nullptr;
+    if (auto s = std::get_if<std::string>(&v))
+      o[name] = *s;
+    else if (auto i = std::get_if<int32_t>(&v))
+      o[name] = *i;
+    else if (auto d = std::get_if<double>(&v))
+      o[name] = *d;
+    else if (auto b = std::get_if<bool>(&v))
+      o[name] = *b;
+    else
+      o[name] = nullptr;
   }
   return o;
 }
@@ -159,12 +164,12 @@ TEST(jsonstream, textsReadBack) {
       {"sor\nvég\ttab\x7f", "sor\nvég\ttab\x7f"},
       {"ÁÉÍÓÖŐÚÜŰ áéíóöőúüű", "ÁÉÍÓÖŐÚÜŰ áéíóöőúüű"},
       {"€ 𝄞 \u2028", "€ 𝄞 \u2028"},
-      {"\xc9pit\xf5", r + "pit" + r},       // code page 852 bytes
-      {"k\xe1rton", "k" + r + "rton"},       // a lead byte without its continuation
-      {"vége\xc3", "vége" + r},              // cut inside a character
-      {"\xe2\x82", r},                       // one ill-formed sequence
-      {"\xc0\xaf", r + r},                   // overlong
-      {"\xed\xa0\x80", r + r + r},           // a surrogate
+      {"\xc9pit\xf5", r + "pit" + r},   // code page 852 bytes
+      {"k\xe1rton", "k" + r + "rton"},  // a lead byte without its continuation
+      {"vége\xc3", "vége" + r},         // cut inside a character
+      {"\xe2\x82", r},                  // one ill-formed sequence
+      {"\xc0\xaf", r + r},              // overlong
+      {"\xed\xa0\x80", r + r + r},      // a surrogate
       {"\xff sor", r + " sor"},
   };
   for (const auto& [text, back] : cases) {
@@ -192,10 +197,12 @@ TEST(jsonstream, textsReadBack) {
 // integers read back as integers; what is not finite is null.
 TEST(jsonstream, numbersReadBack) {
   using limits = std::numeric_limits<double>;
+  // clang-format off
   const double doubles[] = {0.0,     -0.0,   0.1,     0.30000000000000004, 2.0 / 3.0,         -1.5,
                             100000.0, 1234567.125, 123456789012.25, 1e15, 999999999999999.9, 1e20,
                             1e21,    1e-7,   5e-324,  limits::min(),       limits::max(),     -limits::max(),
                             9007199254740993.0, 4503599627370497.5, 1e-5, 123e-20};
+  // clang-format on
   for (double v : doubles) {
     std::string text = document([&](jsonwriter& w) { w.number(v); });
     json back = json::parse(text)["v"];
@@ -205,8 +212,13 @@ TEST(jsonstream, numbersReadBack) {
   for (double v : {limits::quiet_NaN(), limits::infinity(), -limits::infinity()})
     EXPECT_TRUE(json::parse(document([&](jsonwriter& w) { w.number(v); }))["v"].is_null()) << v;
 
-  const int64_t integers[] = {0, -1, 2147483647, -2147483648LL, 9007199254740993LL,
-                              std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+  const int64_t integers[] = {0,
+                              -1,
+                              2147483647,
+                              -2147483648LL,
+                              9007199254740993LL,
+                              std::numeric_limits<int64_t>::max(),
+                              std::numeric_limits<int64_t>::min()};
   for (int64_t v : integers) {
     std::string text = document([&](jsonwriter& w) { w.integer(v); });
     json back = json::parse(text)["v"];

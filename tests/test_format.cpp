@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "archive/namevaluelist.h"
 #include "archive/codetables.h"
+#include "archive/namevaluelist.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/text.h"
@@ -19,6 +19,7 @@ TEST(formatnumber, maskExamples) {
     double number;
     const char* expected;
   } cases[] = {
+      // clang-format off
       {"##,###,###,###", 1234567, "1.234.567"}, {"##,###,###,###", 0, "0"},
       {"###,###.##", 1234.5, "1.234,50"},       {"###,###.##", 1234.567, "1.234,57"},
       {"###,###.##", -1234.5, "-1.234,50"},     {"###,###,###", -123456, "-123.456"},
@@ -27,6 +28,7 @@ TEST(formatnumber, maskExamples) {
       {"###,###.##", 0, "0,00"},                {"", 12.5, "12,5"},
       {"", 1600, "1600"},                       {"###,###,###", -5, "-5"},
       {"###,###,###", 999, "999"},              {"###,###,###", 1000, "1.000"},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(formatnumber(c.mask, true, c.number), c.expected) << c.mask << " " << c.number;
   EXPECT_EQ(formatnumber("###,###,###", false, 12), "         12");
@@ -40,9 +42,11 @@ TEST(roundeven, tiesGoToTheEvenNeighbourAtEveryPlace) {
     int decimals;
     double expected;
   } cases[] = {
+      // clang-format off
       {-1982.5, 2, -1982.5}, {-1982.5, 0, -1982},   {12037.5, 0, 12038},   {0.125, 2, 0.12},
       {0.135, 2, 0.14},      {2857.5, 0, 2858},     {-457.5, 1, -457.5},   {1.0005, 3, 1.0},
       {306000, 2, 306000},   {132.004999, 2, 132},  {-12382.5, 2, -12382.5},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(roundeven(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
   EXPECT_EQ(formatnumber("###,###,###", true, roundeven(-1982.5, 2)), "-1.982");
@@ -63,9 +67,12 @@ TEST(formatmask, examples) {
     const char* value;
     const char* expected;
   } cases[] = {
-      {"####.##.##", "19950301", "1995.03.01"}, {"####.##.##", "1995", "1995.."},
-      {"####.##.##", "", ".."},                 {"####.##.##", "1995030199", "1995.03.01"},
-      {"########-#-##", "12345678213", "12345678-2-13"}, {"", "abc", "abc"},
+      {"####.##.##", "19950301", "1995.03.01"},
+      {"####.##.##", "1995", "1995.."},
+      {"####.##.##", "", ".."},
+      {"####.##.##", "1995030199", "1995.03.01"},
+      {"########-#-##", "12345678213", "12345678-2-13"},
+      {"", "abc", "abc"},
       {"##", "éá", "éá"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatmask(c.mask, c.value), c.expected) << c.mask << " " << c.value;
@@ -100,9 +107,9 @@ TEST(labels, itemNames) {
     const char* kodtip;
     const char* kod;
     const char* expected;
-  } cases[] = {{"1", "001", "Bérezett nap"}, {"6", "013", "Bruttó"}, {"3", "602", "Adójóváír."},
-               {"7", "602", "Adójóváír."},   {"0", "038", ""},       {"3", "805", "Szdij+"},
-               {"6", "017", "Jaruékok,adók"}, {"1", "", ""},         {"4", "999", ""},
+  } cases[] = {{"1", "001", "Bérezett nap"},  {"6", "013", "Bruttó"}, {"3", "602", "Adójóváír."},
+               {"7", "602", "Adójóváír."},    {"0", "038", ""},       {"3", "805", "Szdij+"},
+               {"6", "017", "Jaruékok,adók"}, {"1", "", ""},          {"4", "999", ""},
                {"7", "027", "Forr.adós jöv."}};
   for (const auto& c : cases) EXPECT_EQ(itemname(c.kodtip, c.kod, items), c.expected) << c.kodtip << c.kod;
   EXPECT_EQ(itemlabel(0), "");
@@ -121,12 +128,14 @@ TEST(labels, wageForms) {
 
 TEST(readdate, acceptedFormsAndRefusals) {
   const std::pair<const char*, const char*> cases[] = {
+      // clang-format off
       {"1961.01.05", "1961.01.05"}, {"1961-01-05", "1961.01.05"}, {"1961.1.5", "1961.01.05"},
       {"1961-1-5", "1961.01.05"},   {"19610105", "1961.01.05"},   {" 1961.01.05 ", "1961.01.05"},
       {"1961.12.31", "1961.12.31"}, {"1961.13.05", nullptr},       {"1961.00.05", nullptr},
       {"1961.01.32", nullptr},      {"61.01.05", nullptr},         {"1961.01-05", nullptr},
       {"1961/01/05", nullptr},      {"1961.01.05.", nullptr},      {"1961.001.05", nullptr},
       {"196101051", nullptr},       {"", nullptr},                 {"tegnap", nullptr},
+      // clang-format on
   };
   for (auto [text, want] : cases) {
     std::optional<std::string> have = readdate(text);
@@ -139,7 +148,7 @@ TEST(readdate, acceptedFormsAndRefusals) {
 
 TEST(foldaccents, caseAndAccentsFoldAlike) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Kovács", "kovacs"}, {"KOVÁCS", "kovacs"}, {"Győző", "gyozo"}, {"ŰRÖGI", "urogi"},
+      {"Kovács", "kovacs"},     {"KOVÁCS", "kovacs"},           {"Győző", "gyozo"}, {"ŰRÖGI", "urogi"},
       {"Éva Ödön", "eva odon"}, {"plain ascii", "plain ascii"}, {"", ""},
   };
   for (auto [text, want] : cases) EXPECT_EQ(foldaccents(text), want) << text;

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <random>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
+#include "archive/recordfile.h"
 #include "base/errors.h"
 #include "base/platform.h"
-#include "archive/recordfile.h"
 #include "fixtures.h"
 #include "table/employeetable.h"
 
@@ -56,7 +56,6 @@ bytes garbage(size_t n, unsigned seed) {
   return b;
 }
 
-
 }  // namespace
 
 TEST(hostile, shortFilesNameThemselves) {
@@ -66,10 +65,12 @@ TEST(hostile, shortFilesNameThemselves) {
     size_t size;
     bool card;
   } cases[] = {
+      // clang-format off
       {95, "dt.dat", 0, false},       {95, "dt.dat", 1099, false},   {5, "dt.dat", 1299, false},
       {5, "arcdt.dat", 10, false},    {2, "kod.dat", 39, false},     {92, "jarkod.dat", 50, false},
       {94, "levkod.dat", 1, false},   {96, "mrend96.dat", 199, false}, {3, "karton.dat", 1099, true},
       {3, "kikarton.dat", 5, true},   {4, "kinap.dat", 79, true},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.size));
@@ -99,8 +100,8 @@ TEST(hostile, trailingPartialRecordsAreIgnored) {
 }
 
 TEST(hostile, garbageOfManyLengthsNeverCrashes) {
-  const char* files[] = {"dt.dat", "arcdt.dat", "kod.dat", "jarkod.dat", "levkod.dat", "mber.par", "kinap.dat",
-                         "karton.dat", "kikarton.dat"};
+  const char* files[] = {"dt.dat",   "arcdt.dat", "kod.dat",    "jarkod.dat",  "levkod.dat",
+                         "mber.par", "kinap.dat", "karton.dat", "kikarton.dat"};
   unsigned seed = 1;
   for (const yearinfo& y : years()) {
     for (const char* f : files) {

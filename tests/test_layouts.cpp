@@ -43,7 +43,8 @@ std::vector<fieldspan> spans(const char* text) {
       continue;
     }
     auto comma = part.find(',');
-    out.push_back({std::stoi(part.substr(0, comma)), comma == std::string::npos ? 0 : std::stoi(part.substr(comma + 1))});
+    out.push_back(
+        {std::stoi(part.substr(0, comma)), comma == std::string::npos ? 0 : std::stoi(part.substr(comma + 1))});
   }
   return out;
 }
@@ -61,28 +62,28 @@ struct dtrow {
 };
 // Each field under the name of the employee table field it fills.
 const dtrow dtrows[] = {
-    {"azon", 'T', "0,11 0,11 0,11 0,11 0,11 0,11"},                     // identification number
-    {"nev", 'T', "11,25 11,25 11,25 11,25 11,25 11,30"},                // name
-    {"szerv", 'T', "36,4 36,4 36,4 36,4 36,4 41,4"},                    // organisational unit code
-    {"munkakor", 'T', "40,4 40,4 40,4 40,4 40,4 45,4"},                 // job code
-    {"jogvkod1", 'C', "44 44 44 44 44 49"},                             // staff group code
-    {"jogvkod2", 'C', "45 45 45 45 45 50"},                             // employment type code
-    {"alkmin", 'T', "- - - 190,2 47,2 52,2"},                           // employment status code
-    {"berforma", 'C', "48 48 48 48 49 54"},                             // wage form code
-    {"haviber", 'R', "49 49 49 49 50 55"},                              // monthly wage
-    {"oraber", 'R', "55 55 55 55 56 61"},                               // hourly wage
-    {"ridon", 'R', "61 61 61 61 62 67"},                                // daily working hours
-    {"ridoh", 'R', "67 67 67 67 68 73"},                                // monthly working hours
-    {"mrend", 'C', "73 73 73 73 74 79"},                                // work schedule code
-    {"lanynev", 'T', "74,25 74,25 74,25 74,25 77,25 82,25"},            // maiden name
-    {"anyanev", 'T', "99,25 99,25 99,25 99,25 102,25 107,25"},          // mother's name
-    {"szulido", 'D', "- - 159 159 148 132"},                            // birth date
-    {"szulhely", 'T', "689,25 689,25 689,25 689,25 127,20 140,20"},     // birth place
-    {"feor", 'T', "213,8 213,4 213,4 213,4 261,4 267,4"},               // FEOR code
-    {"bdatum", 'D', "221 221 221 221 271 277"},                         // entry date
-    {"kdatum", 'D', "231 231 231 231 281 287"},                         // exit date
-    {"mnypkezd", 'D', "- - - 983 608 644"},                             // Mnyp. start date
-    {"mnypbef", 'D', "- - - 991 616 652"},                              // Mnyp. end date
+    {"azon", 'T', "0,11 0,11 0,11 0,11 0,11 0,11"},                  // identification number
+    {"nev", 'T', "11,25 11,25 11,25 11,25 11,25 11,30"},             // name
+    {"szerv", 'T', "36,4 36,4 36,4 36,4 36,4 41,4"},                 // organisational unit code
+    {"munkakor", 'T', "40,4 40,4 40,4 40,4 40,4 45,4"},              // job code
+    {"jogvkod1", 'C', "44 44 44 44 44 49"},                          // staff group code
+    {"jogvkod2", 'C', "45 45 45 45 45 50"},                          // employment type code
+    {"alkmin", 'T', "- - - 190,2 47,2 52,2"},                        // employment status code
+    {"berforma", 'C', "48 48 48 48 49 54"},                          // wage form code
+    {"haviber", 'R', "49 49 49 49 50 55"},                           // monthly wage
+    {"oraber", 'R', "55 55 55 55 56 61"},                            // hourly wage
+    {"ridon", 'R', "61 61 61 61 62 67"},                             // daily working hours
+    {"ridoh", 'R', "67 67 67 67 68 73"},                             // monthly working hours
+    {"mrend", 'C', "73 73 73 73 74 79"},                             // work schedule code
+    {"lanynev", 'T', "74,25 74,25 74,25 74,25 77,25 82,25"},         // maiden name
+    {"anyanev", 'T', "99,25 99,25 99,25 99,25 102,25 107,25"},       // mother's name
+    {"szulido", 'D', "- - 159 159 148 132"},                         // birth date
+    {"szulhely", 'T', "689,25 689,25 689,25 689,25 127,20 140,20"},  // birth place
+    {"feor", 'T', "213,8 213,4 213,4 213,4 261,4 267,4"},            // FEOR code
+    {"bdatum", 'D', "221 221 221 221 271 277"},                      // entry date
+    {"kdatum", 'D', "231 231 231 231 281 287"},                      // exit date
+    {"mnypkezd", 'D', "- - - 983 608 644"},                          // Mnyp. start date
+    {"mnypbef", 'D', "- - - 991 616 652"},                           // Mnyp. end date
 };
 
 // The field of that name in the layout.
@@ -217,10 +218,12 @@ TEST(layouts, absenceAndWageCardFiles) {
     EXPECT_EQ(std::tie(k.tol.width, k.ig.width), std::make_tuple(8, 8)) << r.year;
     EXPECT_EQ(Y(r.year).kartonsize, r.karton) << r.year;
   }
+  // clang-format off
   const std::map<int, wagelayoutid> layoutof = {{92, L1992_93}, {93, L1992_93}, {94, L1994},    {95, L1995},
                                                 {96, L1996},    {97, L1997},    {98, L1998},    {99, L1999_02},
                                                 {0, L1999_02},  {1, L1999_02},  {2, L1999_02},  {3, L2003},
                                                 {4, L2004},     {5, L2005}};
+  // clang-format on
   for (auto [year, layout] : layoutof) EXPECT_EQ(Y(year).wage, layout) << year;
 }
 
@@ -300,10 +303,10 @@ const partrow partrows[] = {
 
 struct wagerow {
   wagelayoutid layout;
-  int evho, jogvkod1, jogvkod2, jvkezd;             // key fields
-  int allowances, allowanceoffset;                 // allowance block
-  int slots, slotsize, slotoffset, amountoffset;   // free entries
-  std::vector<int> unbooked;                       // listed, but no item rows
+  int evho, jogvkod1, jogvkod2, jvkezd;           // key fields
+  int allowances, allowanceoffset;                // allowance block
+  int slots, slotsize, slotoffset, amountoffset;  // free entries
+  std::vector<int> unbooked;                      // listed, but no item rows
   bool books809, books909, income24;
 };
 const wagerow wagerows[] = {
@@ -393,7 +396,8 @@ void addentries(recordfields& r, const std::string& name, const entryrun& run,
 int kindwidth(fieldkind k) {
   switch (k) {
     case fieldkind::date: return 8;
-    case fieldkind::code: case fieldkind::byte: return 1;
+    case fieldkind::code:
+    case fieldkind::byte: return 1;
     case fieldkind::int16: return 2;
     case fieldkind::real48: return 6;
     case fieldkind::text: break;
@@ -422,8 +426,12 @@ std::vector<recordfields> recordsof(const yearinfo& y) {
 
   const wagelayout& l = wagelayoutof(y.wage);
   recordfields w{"karton.dat", y.kartonsize, {}};
-  for (auto [name, f] : {std::pair{"azon", l.azon}, {"evho", l.evho}, {"jogvkod1", l.jogvkod1},
-                         {"jogvkod2", l.jogvkod2}, {"jvkezd", l.jvkezd}, {"allowances", l.allowances}})
+  for (auto [name, f] : {std::pair{"azon", l.azon},
+                         {"evho", l.evho},
+                         {"jogvkod1", l.jogvkod1},
+                         {"jogvkod2", l.jogvkod2},
+                         {"jvkezd", l.jvkezd},
+                         {"allowances", l.allowances}})
     w.add(name, f);
   for (const itempart& p : l.parts) w.add("item " + std::to_string(p.item), p.field);
   addentries(w, "free entry", l.freeentries, {{"code", l.paycode}, {"amount", l.amount}});
@@ -453,8 +461,8 @@ TEST(layouts, fieldsLieInsideTheirRecordsWithoutOverlapping) {
           const auto& [other, g] = r.fields[j];
           bool same = f.offset == g.offset && f.width == g.width && f.kind == g.kind && f.count == g.count;
           bool overlap = f.offset < g.end() && g.offset < f.end();
-          EXPECT_TRUE(same || !overlap) << name << " [" << f.offset << ", " << f.end() << ") overlaps " << other
-                                        << " [" << g.offset << ", " << g.end() << ")";
+          EXPECT_TRUE(same || !overlap) << name << " [" << f.offset << ", " << f.end() << ") overlaps " << other << " ["
+                                        << g.offset << ", " << g.end() << ")";
         }
       }
     }
@@ -511,7 +519,9 @@ TEST(layouts, handBuiltEmployeeRecords) {
     bytes r(c.size, ' ');
     put(r, 0, "16007231234");
     // "Kovács Ágnes": á is 0xA0, Á stored as 0x8F.
-    put(r, c.name, "Kov\xA0""cs \x8Fgnes");
+    put(r, c.name,
+        "Kov\xA0"
+        "cs \x8Fgnes");
     put(r, c.org, "0012");
     put(r, c.job, "0034");
     r[c.staffgroup] = '1';

@@ -250,8 +250,8 @@ TEST(limits, personCardsOfEveryYearInOneFile) {
   // Two employments a year: one card a year prints both.
   for (const yearinfo& y : years()) writelimits(t.path(), y, name, 2);
   std::string pdf = t / "person.pdf";
-  commandresult r = capture("DOSBER_ROOT='" + t.path() + "' " + std::string(DOSBER_CLI) + " person-cards " +
-                            t.path() + " --azon " + azon + " --output " + pdf);
+  commandresult r = capture("DOSBER_ROOT='" + t.path() + "' " + std::string(DOSBER_CLI) + " person-cards " + t.path() +
+                            " --azon " + azon + " --output " + pdf);
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<pagewords> words = wordboxes(pdf);
   EXPECT_GT(words.size(), 1 + 14u * 4);

@@ -26,15 +26,21 @@ TEST(paths, parentAndLastComponent) {
 #ifdef _WIN32
   // "/" separates as "\" does; a drive or a share is a root.
   const split cases[] = {
-      {"c:\\Kalibra Bt\\temp", "c:\\Kalibra Bt", "temp"}, {"c:\\Kalibra Bt\\", "c:", "Kalibra Bt"},
-      {"C:/adat/ber98/kalibra", "C:/adat/ber98", "kalibra"}, {"Z:\\adat/ber98\\", "Z:\\adat", "ber98"},
-      {"\\\\szerver\\bér\\ber99", "\\\\szerver\\bér", "ber99"}, {"ber98", "", "ber98"},
+      {"c:\\Kalibra Bt\\temp", "c:\\Kalibra Bt", "temp"},
+      {"c:\\Kalibra Bt\\", "c:", "Kalibra Bt"},
+      {"C:/adat/ber98/kalibra", "C:/adat/ber98", "kalibra"},
+      {"Z:\\adat/ber98\\", "Z:\\adat", "ber98"},
+      {"\\\\szerver\\bér\\ber99", "\\\\szerver\\bér", "ber99"},
+      {"ber98", "", "ber98"},
       {"\\adat", "\\", "adat"},
   };
 #else
   const split cases[] = {
-      {"/home/kati/bér/ber98", "/home/kati/bér", "ber98"}, {"/adat/", "/", "adat"}, {"/adat", "/", "adat"},
-      {"ber98/kalibra", "ber98", "kalibra"},               {"ber98", "", "ber98"},
+      {"/home/kati/bér/ber98", "/home/kati/bér", "ber98"},
+      {"/adat/", "/", "adat"},
+      {"/adat", "/", "adat"},
+      {"ber98/kalibra", "ber98", "kalibra"},
+      {"ber98", "", "ber98"},
   };
 #endif
   for (const auto& c : cases) {
@@ -80,7 +86,7 @@ TEST(platform, pathsCrossAsUtf8) {
   char b[2];
   EXPECT_EQ(r.readat(b, 2, 0), 2);
   EXPECT_EQ(std::string(b, 2), "ő");
-  EXPECT_EQ(r.readat(b, 2, 2), 0);  // at the end
+  EXPECT_EQ(r.readat(b, 2, 2), 0);              // at the end
   EXPECT_FALSE(readonlyfile().open(t.path()));  // a folder is no file
   EXPECT_EQ(writableerror(t.path()), 0);
   EXPECT_NE(writableerror(t / "nincs"), 0);

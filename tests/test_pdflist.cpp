@@ -197,8 +197,9 @@ TEST(pdflist, saveChecks) {
   EXPECT_FALSE(w.saved);
   writebytes(tmp / "plain", {'x'});
   w.savetofile(tmp / "plain/sub/x.pdf");
-  EXPECT_EQ(said, (std::vector<std::string>{"Meg kell adni a fájlnevet!", "A fájlt (" + tmp / "busy.pdf" + ")használják!",
-                                            "A fájl könyvtárának létrehozása sikertelen!\nKönyvtár: " + tmp / "plain/sub"}));
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"Meg kell adni a fájlnevet!", "A fájlt (" + tmp / "busy.pdf" + ")használják!",
+                                      "A fájl könyvtárának létrehozása sikertelen!\nKönyvtár: " + tmp / "plain/sub"}));
   w.showfile(true);  // nothing: not saved
   EXPECT_EQ(said.size(), 3u);
   // Saving over an old file replaces it whole.
@@ -215,7 +216,10 @@ TEST(pdflist, viewerFollowsTheFlag) {
   tempfolder tmp;
   tpdflist w;
   std::vector<std::pair<std::string, bool>> opened;
-  w.onshow = [&](const std::string& f, bool d) { opened.emplace_back(f, d); return true; };
+  w.onshow = [&](const std::string& f, bool d) {
+    opened.emplace_back(f, d);
+    return true;
+  };
   w.savetofile(tmp / "v.pdf");
   unsetenv("DOSBER_NO_VIEWER");
   w.showfile(true);
@@ -258,7 +262,7 @@ TEST(pdflist, fontFolderBesideTheProgramThenInstalled) {
       {{"build/bin/fonts"}, "build/bin", "build/bin/fonts"},
       {{"usr/bin", "usr/share/dosber/fonts"}, "usr/bin", "usr/share/dosber/fonts"},
       {{"usr/bin/fonts", "usr/share/dosber/fonts"}, "usr/bin", "usr/bin/fonts"},
-      {{"usr/bin/FONTS"}, "usr/bin", "usr/bin/fonts"},  // names ignore letter case
+      {{"usr/bin/FONTS"}, "usr/bin", "usr/bin/fonts"},                // names ignore letter case
       {{"usr/bin", "usr/share/dosber"}, "usr/bin", "usr/bin/fonts"},  // neither: the message names the first
   };
   for (const auto& r : rows) {
@@ -290,8 +294,8 @@ TEST(tableprint, columnsHeadersAndFieldTexts) {
   std::vector<std::string> all;
   for (auto& r : texts(w, 0)) all.push_back(r.text);
   // Two header lines; the kod field has no entry and is not printed.
-  std::vector<std::string> expected = {"Név", "Összeg", "Születés", "Kovács Anna", "1.234,50", "Kovács Anna",
-                                       "1.235,50", "Kovács Anna", "1.236,50"};
+  std::vector<std::string> expected = {"Név",         "Összeg",   "Születés",    "Kovács Anna", "1.234,50",
+                                       "Kovács Anna", "1.235,50", "Kovács Anna", "1.236,50"};
   EXPECT_EQ(all, expected);
   // The styled column is drawn bold; numbers end at the column's right edge.
   auto runs = texts(w, 0);
@@ -550,14 +554,24 @@ TEST(pdflist, illFormedTextIsDrawnWithReplacementsAndSpoilsNothing) {
   tpdflist w;
   w.setfontsize(10, 0);
   float before = w.measure("Kovács", ftip_dscn, 10).width;
-  EXPECT_GT(w.measure("12\x8A\xFF" "34", ftip_dscn, 10).width, 0);
-  w.writecell("12\x8A\xFF" "34", false, 0, 20, 0, "");
+  EXPECT_GT(w.measure("12\x8A\xFF"
+                      "34",
+                      ftip_dscn, 10)
+                .width,
+            0);
+  w.writecell(
+      "12\x8A\xFF"
+      "34",
+      false, 0, 20, 0, "");
   w.writecell("Kovács Anna", false, 0, 30, 0, "");
   EXPECT_FLOAT_EQ(w.measure("Kovács", ftip_dscn, 10).width, before);
   w.savetofile(tmp / "x.pdf");
   ASSERT_TRUE(w.saved);
   std::string text = shell("pdftotext " + tmp / "x.pdf -");
-  EXPECT_NE(text.find("12\xEF\xBF\xBD\xEF\xBF\xBD" "34"), std::string::npos) << text;
+  EXPECT_NE(text.find("12\xEF\xBF\xBD\xEF\xBF\xBD"
+                      "34"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("Kovács Anna"), std::string::npos) << text;
   // A header text of one lead byte and hundreds of continuation bytes wraps
   // at its replacement characters and stays on the page.

@@ -109,15 +109,19 @@ TEST(personcards, oneCardPerCompanyYear) {
   EXPECT_EQ(count(first, "Kalibra Bt."), 1);
   EXPECT_EQ(count(first, "1998.01.01 – 1998.06.30"), 1);
   EXPECT_EQ(count(first, "1998.07.01 – "), 1);
-  EXPECT_EQ(count(first, "2"), 1);                             // the 1998 card starts on page 2
-  EXPECT_EQ(count(first, std::to_string(pages[2] + 1)), 1);    // and the 1999 one where its bookmark leads
+  EXPECT_EQ(count(first, "2"), 1);                           // the 1998 card starts on page 2
+  EXPECT_EQ(count(first, std::to_string(pages[2] + 1)), 1);  // and the 1999 one where its bookmark leads
   // The 1998 card: both grids, once.
   std::vector<std::string> card = texts(d, pages[1], pages[2] - 1);
   EXPECT_EQ(count(card, "Kovács Anna jogviszony és fizetési adatai - 1998"), pages[2] - pages[1]);
   EXPECT_EQ(count(card, "További jogviszonyai"), 1);
   std::vector<std::string> all = texts(d, 0, d.pagecount() - 1);
-  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& s) { return s == "Jogviszony kezdete: 1998.01.01"; }), 1);
-  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& s) { return s == "Jogviszony kezdete: 1998.07.01"; }), 1);
+  EXPECT_EQ(
+      std::count_if(all.begin(), all.end(), [](const std::string& s) { return s == "Jogviszony kezdete: 1998.01.01"; }),
+      1);
+  EXPECT_EQ(
+      std::count_if(all.begin(), all.end(), [](const std::string& s) { return s == "Jogviszony kezdete: 1998.07.01"; }),
+      1);
 }
 
 // A company-year that cannot be read is named on the first page with the
@@ -132,7 +136,9 @@ TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
   commandresult r = capture("DOSBER_ROOT='" + root.path() + "' " + std::string(DOSBER_CLI) + " person-cards '" +
                             a.t.path() + "' --azon " + azon + " --output " + pdf);
   EXPECT_EQ(r.status, 1) << r.out;  // written, with a card missing
-  EXPECT_NE(r.out.find("A karton nem készült el: " + systempath("ber01/rossz") + ": A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat") + " "
+  EXPECT_NE(r.out.find("A karton nem készült el: " + systempath("ber01/rossz") +
+                       ": A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat") +
+                       " "
                        "(Read past end of file)"),
             std::string::npos)
       << r.out;

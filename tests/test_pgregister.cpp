@@ -112,8 +112,8 @@ TEST(pgregister, aClerkHoldingTheCounterOrAServerGoneIsTold) {
                           0),
             0u)
       << message;
-  clerk(server.conninfo()).value(
-      "CREATE ROLE reader LOGIN; GRANT SELECT ON dosber_entries, dosber_serials, dosber_schema TO reader");
+  clerk(server.conninfo())
+      .value("CREATE ROLE reader LOGIN; GRANT SELECT ON dosber_entries, dosber_serials, dosber_schema TO reader");
   std::string reader = server.conninfo() + " user=reader";
   EXPECT_EQ(openregister(reader, registeraccess::read)->entries({}).size(), 0u);
   message = told([&] { openregister(reader)->reserveserial(); });

@@ -11,7 +11,8 @@ using namespace dosber::testing;
 namespace {
 int run(const std::string& root, const std::string& args) {
   return capture("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + std::string(DOSBER_CLI) + " " + args +
-                 " > /dev/null").status;
+                 " > /dev/null")
+      .status;
 }
 }  // namespace
 

@@ -99,8 +99,10 @@ TEST(register, theDocumentIsWrittenWhateverTheRegisterSays) {
   EXPECT_TRUE(o.saved);
   EXPECT_FALSE(o.entered);
   EXPECT_EQ(o.serial, "");
-  EXPECT_EQ(o.message, "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
-                       "megsérült): " + t / "bad.sqlite" + " (file is not a database)");
+  EXPECT_EQ(o.message,
+            "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
+            "megsérült): " +
+                t / "bad.sqlite" + " (file is not a database)");
   if (pdftools()) {
     EXPECT_EQ(pdfpages(t / "summary.pdf"), 2);
     EXPECT_EQ(pdfkeywords(t / "summary.pdf"), "");
@@ -397,8 +399,12 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   EXPECT_EQ(e["company_folder"], "kalibra");
   EXPECT_EQ(e["path"], pdf);
   EXPECT_EQ(e["sha256"], sha256file(pdf));
-  if (pdftools()) { EXPECT_EQ(e["pages"], pdfpages(pdf)); }
-  if (pdftools()) { EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial); }
+  if (pdftools()) {
+    EXPECT_EQ(e["pages"], pdfpages(pdf));
+  }
+  if (pdftools()) {
+    EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial);
+  }
 
   // The file as it was issued.
   separated v = cliapart(root, "verify " + pdf);
@@ -507,8 +513,7 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
   std::string file = t / "root/Params/Veltor/dosber-register.sqlite";
   // Permissions do not bind root: the card is written without the right
   // to override them.
-  std::string withoutoverride =
-      runsasroot() ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
+  std::string withoutoverride = runsasroot() ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
   struct row {
     const char* name;
     std::function<void()> make;
@@ -548,7 +553,9 @@ TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {
     EXPECT_EQ(c.status, 3);
     EXPECT_EQ(c.out, pdf + "\n");
     EXPECT_EQ(c.err, r.expected);
-    if (pdftools()) { EXPECT_EQ(pdfpages(pdf), 3) << "the card is written whole"; }
+    if (pdftools()) {
+      EXPECT_EQ(pdfpages(pdf), 3) << "the card is written whole";
+    }
     EXPECT_EQ(c.err.find("titok"), std::string::npos);
   }
   std::filesystem::permissions(t / "root/Params/Veltor", std::filesystem::perms::owner_all);
@@ -618,7 +625,9 @@ TEST(registercli, everyDocumentOfAPersonIsEntered) {
     std::string path = entries[i]["path"];
     EXPECT_EQ(entries[i]["sha256"], sha256file(path)) << path;
     EXPECT_EQ(cli(root, "verify '" + path + "'").status, 0) << path;
-    if (pdftools()) { EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + entries[i]["serial"].get<std::string>()) << path; }
+    if (pdftools()) {
+      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + entries[i]["serial"].get<std::string>()) << path;
+    }
   }
   EXPECT_EQ(serials.size(), entries.size());
   for (int i : {0, 1}) {
@@ -651,7 +660,8 @@ TEST(registercli, everyWriterKeepsItsDocumentWhenTheRegisterFails) {
     separated r = cliapart(root, c.args);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a fájl nem nyilvántartás, vagy "
-                         "megsérült): " + reg),
+                         "megsérült): " +
+                         reg),
               std::string::npos)
         << r.err;
     if (!c.file.empty() && pdftools()) {

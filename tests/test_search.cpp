@@ -28,11 +28,13 @@ struct archive {
   archive() {
     const yearinfo &y95 = *yearfor(95), &y01 = *yearfor(1), &y03 = *yearfor(3);
     std::string a = makecompany(t.path(), y95, "Alfa"), b = makecompany(t.path(), y95, "beta");
-    writeemployees(joinpath(a, "dt.dat"), y95, {person("Kiss Anna", "25607231234"), person("Nagy Béla", "10101011111")});
+    writeemployees(joinpath(a, "dt.dat"), y95,
+                   {person("Kiss Anna", "25607231234"), person("Nagy Béla", "10101011111")});
     writeemployees(joinpath(b, "DT.DAT"), y95, {person("KISS ANNA", "25607231234", "19950601")});
     std::string c = makecompany(t.path(), y01, "Gamma");
-    writeemployees(joinpath(c, "dt.dat"), y01,
-                   {person("Kiss Anna", "25607231234", "20010301"), person("Kiss Anna", "27001011234", "20010101", "19700101")});
+    writeemployees(
+        joinpath(c, "dt.dat"), y01,
+        {person("Kiss Anna", "25607231234", "20010301"), person("Kiss Anna", "27001011234", "20010101", "19700101")});
     writeemployees(joinpath(c, "arcdt.dat"), y01, {person("Kiss Anna", "25607231234", "19990101")});
     std::string d = makecompany(t.path(), y03, "Delta");
     writebytes(joinpath(d, "dt.dat"), bytes(7, 'x'));
@@ -59,7 +61,8 @@ TEST(search, personInSeveralYearsAndCompanies) {
   ASSERT_EQ(r.skipped.size(), 1u);
   EXPECT_EQ(r.skipped[0].folder, systempath("ber03/Delta"));
   // A Hungarian sentence, the file from the data folder, the original text.
-  EXPECT_EQ(r.skipped[0].message, "A fájl rövidebb a vártnál: " + systempath("ber03/Delta/dt.dat") + " (Read past end of file)");
+  EXPECT_EQ(r.skipped[0].message,
+            "A fájl rövidebb a vártnál: " + systempath("ber03/Delta/dt.dat") + " (Read past end of file)");
   const auto& first = r.employments[0];
   EXPECT_EQ(first.companyname, "Kalibra Bt.");
   EXPECT_EQ(first.szulido, "1956.07.23");

@@ -112,18 +112,23 @@ TEST(summary, sixRowsOfOneEmploymentByYear) {
     summaryitems expected;  // three months of the items; none where the card has no such row
   };
   const testcase cases[] = {
-      {98, "19950101", {{1, 21}, {2, 20}, {13, 100000}, {37, 100000}, {42, 90000}, {30, 6000}},
+      {98,
+       "19950101",
+       {{1, 21}, {2, 20}, {13, 100000}, {37, 100000}, {42, 90000}, {30, 6000}},
        figures(63, 60, 300000, 300000, 270000, -18000)},
       {97, "19970301", {{13, 50000.5}, {37, 40000}}, figures(none, none, 150001.5, 120000, none, none)},
-      {5, "20050101", {{1, 22}, {13, 250000}, {42, 250000}, {30, 21250}}, figures(66, none, 750000, none, 750000, -63750)},
+      {5,
+       "20050101",
+       {{1, 22}, {13, 250000}, {42, 250000}, {30, 21250}},
+       figures(66, none, 750000, none, 750000, -63750)},
       {92, "19920101", {{1, 23}, {13, 9000}, {37, 9000}}, figures(69, none, 27000, 27000, none, none)},
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.year);
     archive a;
-    a.company(c.year, "ceg", {person(c.entry), person("19900101", '1', "Tóth Éva", other)},
-              months(c.year, c.entry, 1, 3, c.list) +
-                  months(c.year, "19900101", 1, 12, {{1, 5}, {13, 777}}, '1', other));
+    a.company(
+        c.year, "ceg", {person(c.entry), person("19900101", '1', "Tóth Éva", other)},
+        months(c.year, c.entry, 1, 3, c.list) + months(c.year, "19900101", 1, 12, {{1, 5}, {13, 777}}, '1', other));
     earningssummary s = a.summary();
     ASSERT_TRUE(s.found);
     ASSERT_EQ(s.entries.size(), 1u);
@@ -235,16 +240,18 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   for (const auto& e : s.entries)
     rows.push_back(std::to_string(e.year) + " " + e.companyfolder + " " + e.bdatum + " " +
                    std::to_string(static_cast<int>(e.status)));
-  EXPECT_EQ(rows, (std::vector<std::string>{"1998 jo 1998.01.01 0", "2001 alfa 2001.01.01 2",
-                                            "2001 alfa 2001.07.01 2", "2003 kartonhiba 2003.01.01 2"}));
-  EXPECT_EQ(s.entries[1].reason, "A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)");
+  EXPECT_EQ(rows, (std::vector<std::string>{"1998 jo 1998.01.01 0", "2001 alfa 2001.01.01 2", "2001 alfa 2001.07.01 2",
+                                            "2003 kartonhiba 2003.01.01 2"}));
+  EXPECT_EQ(s.entries[1].reason,
+            "A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)");
   EXPECT_EQ(s.entries[1].items, figures(none, none, none, none, none, none));
   EXPECT_FALSE(s.entries[1].jogvnev1.empty());  // the record's data stand on the row
-  EXPECT_EQ(s.entries[3].reason,
-            "Hibás szám az archívumban: " + systempath("ber03/kartonhiba/karton.dat") + " ('1x3' is not a valid integer value)");
+  EXPECT_EQ(s.entries[3].reason, "Hibás szám az archívumban: " + systempath("ber03/kartonhiba/karton.dat") +
+                                     " ('1x3' is not a valid integer value)");
   ASSERT_EQ(s.skipped.size(), 1u);
   EXPECT_EQ(s.skipped[0].folder, joinpath("ber99", "rossz"));
-  EXPECT_EQ(s.skipped[0].message, "A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat") + " (Read past end of file)");
+  EXPECT_EQ(s.skipped[0].message,
+            "A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat") + " (Read past end of file)");
 
   // The text form marks the rows and gives the reason on their second line.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
@@ -258,10 +265,12 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   EXPECT_NE(marked.find("2001.01.01"), std::string::npos) << r.out;
   EXPECT_EQ(marked.substr(marked.size() - std::string("nem olvasható").size()), "nem olvasható") << r.out;
   EXPECT_EQ(line("2001  Összesen"), "");  // no figure in the year: no total
-  EXPECT_NE(r.out.find("Ok: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("Ok: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)"),
+      std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") + ": A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat")),
+  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") +
+                       ": A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat")),
             std::string::npos)
       << r.out;
   auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
@@ -278,10 +287,13 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   for (const auto& p : d->pages())
     for (const auto& op : p.ops)
       if (auto t = std::get_if<textrun>(&op)) text += t->text + " ";
-  EXPECT_NE(text.find("nem olvasható: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)"),
+  EXPECT_NE(text.find("nem olvasható: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") +
+                      " (Read past end of file)"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": A fájl rövidebb a vártnál"), std::string::npos) << text;
+  EXPECT_NE(text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": A fájl rövidebb a vártnál"),
+            std::string::npos)
+      << text;
 }
 
 TEST(summary, progressRunsToTheEndAndCancelStops) {
@@ -349,9 +361,9 @@ TEST(summary, employedWithoutWageRecords) {
 // 2,5 round to even (0 + 2 = 2, not 3). JSON keeps the exact values and sums.
 TEST(summary, printedTotalsAddThePrintedFigures) {
   archive a;
-  a.company(98, "alfa", {person("19980101"), person("19980701", '2')},
-            months(98, "19980101", 1, 1, {{13, 1.4}, {37, 0.5}}) +
-                months(98, "19980701", 7, 7, {{13, 1.4}, {37, 2.5}}, '2'));
+  a.company(
+      98, "alfa", {person("19980101"), person("19980701", '2')},
+      months(98, "19980101", 1, 1, {{13, 1.4}, {37, 0.5}}) + months(98, "19980701", 7, 7, {{13, 1.4}, {37, 2.5}}, '2'));
   earningssummary s = a.summary();
   ASSERT_EQ(s.years.size(), 1u);
   EXPECT_NEAR(*s.years[0].sums.exact[2], 2.8, 1e-9);
@@ -359,7 +371,8 @@ TEST(summary, printedTotalsAddThePrintedFigures) {
   EXPECT_NEAR(*s.years[0].sums.exact[3], 3.0, 1e-9);
   EXPECT_EQ(*s.years[0].sums.printed[3], 2);
   std::vector<std::string> lines = splitlines(cli("summary '" + a.t.path() + "' --azon " + azon).out);
-  auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1998  Összesen", 0) == 0; });
+  auto total =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1998  Összesen", 0) == 0; });
   ASSERT_NE(total, lines.end());
   std::istringstream cells(*total);
   std::vector<std::string> words;
@@ -502,8 +515,11 @@ TEST(summary, issuerBlockFromTheSettingsFileAndTheOptions) {
   std::string pdf = a.t / "o.pdf";
   ASSERT_EQ(run(" --output " + pdf).status, 0);
   std::string extracted = pdftools() ? shell("pdftotext -layout " + pdf + " -") : "";
-  for (const std::string& s : {"Kelt: Pécs, " + today() + ".", std::string("Kiállította: Szabó Éva"), std::string("P.H.")})
-    if (pdftools()) { EXPECT_NE(extracted.find(s), std::string::npos) << s << "\n" << extracted; }
+  for (const std::string& s :
+       {"Kelt: Pécs, " + today() + ".", std::string("Kiállította: Szabó Éva"), std::string("P.H.")})
+    if (pdftools()) {
+      EXPECT_NE(extracted.find(s), std::string::npos) << s << "\n" << extracted;
+    }
   text = run(" --issuer 'Kiss Béla' --place Győr");
   EXPECT_NE(text.out.find("\nKelt: Győr, " + today() + ".\nKiállította: Kiss Béla\n"), std::string::npos) << text.out;
   // The settings file is only read.
@@ -519,7 +535,9 @@ TEST(summary, commandLineForms) {
             months(98, "19980101", 1, 6, {{1, 20}, {13, 123456}}) +
                 months(98, "19980701", 7, 12, {{1, 21}, {13, 1000}}, '2'));
   writeabsences(joinpath(a.t.path(), systempath("ber98/alfa/kinap.dat")), *yearfor(98),
-                {{azon, "11", "19980310", "19980312"}, {azon, "11", "19980105", "19980106"}, {other, "11", "19980101", "19980102"}});
+                {{azon, "11", "19980310", "19980312"},
+                 {azon, "11", "19980105", "19980106"},
+                 {other, "11", "19980101", "19980102"}});
   std::string folder = "'" + a.t.path() + "'";
   auto json = nlohmann::ordered_json::parse(cli("summary " + folder + " --azon " + azon + " --json").out);
   std::vector<std::string> keys;
@@ -582,8 +600,9 @@ TEST(summary, commandLineForms) {
   commandresult pdf = cli("summary " + folder + " --azon " + azon + " --output " + a.t / "out/osszesito.pdf");
   ASSERT_EQ(pdf.status, 0) << pdf.out;
   std::string extracted = shell("pdftotext -layout " + a.t / "out/osszesito.pdf -");
-  for (const char* s : {"Kovács Anna kereseti összesítője", "A foglalkoztatott személy adatai", "Készült: ",
-                        "1/1.oldal", "Összesen", "746.736", "Mindösszesen", "Távollétek", "1998.03.10", "12345678-2-13"})
+  for (const char* s :
+       {"Kovács Anna kereseti összesítője", "A foglalkoztatott személy adatai", "Készült: ", "1/1.oldal", "Összesen",
+        "746.736", "Mindösszesen", "Távollétek", "1998.03.10", "12345678-2-13"})
     EXPECT_NE(extracted.find(s), std::string::npos) << s;
 
   commandresult unknown = cli("summary " + folder + " --azon 19999999999");

@@ -58,10 +58,10 @@ TEST(employeetable, orderedByNameIdentifierEntryDate) {
   t.append(employee("Csonka Béla", "3"));
   t.append(employee("Czakó Ida", "4"));  // "cs" is one letter, after every "c..."
   t.append(employee("Balogh Ádám", "5"));
-  EXPECT_EQ(names(t), (std::vector<std::string>{"Ábrahám Éva/9/2000.01.01", "Balogh Ádám/5/2000.01.01",
-                                                "Czakó Ida/4/2000.01.01", "Csonka Béla/3/2000.01.01",
-                                                "Szabó Ödön/1/1999.01.15", "Szabó Ödön/1/1999.07.01",
-                                                "Szabó Ödön/2/1999.05.01"}));
+  EXPECT_EQ(names(t),
+            (std::vector<std::string>{"Ábrahám Éva/9/2000.01.01", "Balogh Ádám/5/2000.01.01", "Czakó Ida/4/2000.01.01",
+                                      "Csonka Béla/3/2000.01.01", "Szabó Ödön/1/1999.01.15", "Szabó Ödön/1/1999.07.01",
+                                      "Szabó Ödön/2/1999.05.01"}));
 }
 
 TEST(employeetable, textCutToFieldSizeInBytes) {
@@ -84,7 +84,8 @@ TEST(employeetable, nameFilter) {
   struct {
     const char* pattern;
     size_t rows;
-  } cases[] = {{"ovác", 2}, {"OVÁC", 2}, {"ovacs", 0}, {"KOV", 3}, {"kov", 3}, {"'", 1}, {"éva", 1}, {"ÉVA", 1}, {"", 0}};
+  } cases[] = {{"ovác", 2}, {"OVÁC", 2}, {"ovacs", 0}, {"KOV", 3}, {"kov", 3},
+               {"'", 1},    {"éva", 1},  {"ÉVA", 1},   {"", 0}};
   for (const auto& c : cases) {
     filterbyname(t, c.pattern);
     EXPECT_EQ(t.visiblecount(), c.rows) << c.pattern;

@@ -49,8 +49,10 @@ TEST(characters, illFormedSequencesAreCharactersOfTheirOwn) {
   const row rows[] = {
       {"aő", {1, 3}},
       {"\xC5\x90\x80\x80", {2, 3, 4}},  // stray continuation bytes after "Ő"
-      {"\xC5" "A", {1, 2}},             // a lead byte without its continuation
-      {"\xE0\x80\x80", {1, 2, 3}},      // overlong: every byte on its own
+      {"\xC5"
+       "A",
+       {1, 2}},                     // a lead byte without its continuation
+      {"\xE0\x80\x80", {1, 2, 3}},  // overlong: every byte on its own
       {"\xF0\x90\x80\x80\x80", {4, 5}},
       {"\x80\x80\x80\x80\x80", {1, 2, 3, 4, 5}},
       {"\xE2\x82", {2}},  // a truncated sequence is one character

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
 #include "base/format.h"
 #include "fixtures.h"
 #include "report/filenames.h"
@@ -71,7 +71,10 @@ struct cardfixture {
       orientations.push_back(p.orientation);
     }
     card->onmessage = [this](const std::string& m) { messages.push_back(m); };
-    card->onshow = [this](const std::string& f, bool d) { shown.emplace_back(f, d); return true; };
+    card->onshow = [this](const std::string& f, bool d) {
+      shown.emplace_back(f, d);
+      return true;
+    };
     unsetenv("DOSBER_NO_VIEWER");
     card->savetofile(output.empty() ? t / "out/karton.pdf" : output);
     card->showfile(defaultviewer);
@@ -113,8 +116,8 @@ TEST(wagecard, oneEmploymentReadsBackWhole) {
   EXPECT_EQ(c.count("Jogviszony kezdete: 1995.01.01"), 1);
   EXPECT_TRUE(c.has(0, "Kovács Anna jogviszony és fizetési adatai - 1998"));
   EXPECT_TRUE(c.has(0, "12345678-2-13"));
-  EXPECT_TRUE(c.has(0, "1.234.567"));   // Havibér
-  EXPECT_TRUE(c.has(0, "1.234,50"));    // Órabér
+  EXPECT_TRUE(c.has(0, "1.234.567"));       // Havibér
+  EXPECT_TRUE(c.has(0, "1.234,50"));        // Órabér
   EXPECT_TRUE(c.has(1, "Forr.adós jöv."));  // a label of 15 characters prints whole
   EXPECT_TRUE(c.has(2, "Táppénz"));
   EXPECT_TRUE(c.has(2, "Naptól"));
@@ -246,7 +249,8 @@ TEST(cardfilenames, oddCharactersAndEmptyDates) {
   const namecase cases[] = {
       {"Kovács Anna", "14907072808", "2005.07.01", "Kovács Anna 2005 2005.07.01.pdf", "14907072808_2005.07.01"},
       {"Kovács Anna", "14907072808", "", "Kovács Anna 2005 .pdf", "14907072808_"},
-      {"Tóth/Kis: Éva?", "149 0707*2808", "2005/07/01", "Tóth_Kis_ Éva_ 2005 2005_07_01.pdf", "149_0707_2808_2005_07_01"},
+      {"Tóth/Kis: Éva?", "149 0707*2808", "2005/07/01", "Tóth_Kis_ Éva_ 2005 2005_07_01.pdf",
+       "149_0707_2808_2005_07_01"},
       {"\"Ödön\" <x>|y", "a\\b", "2005\t07\n01", "_Ödön_ _x__y 2005 2005_07_01.pdf", "a_b_2005_07_01"},
       {"", "", "", " 2005 .pdf", "_"},
   };
@@ -254,7 +258,13 @@ TEST(cardfilenames, oddCharactersAndEmptyDates) {
     EXPECT_EQ(cardsavename(c.nev, "2005", c.bdatum), c.saved) << c.nev;
     EXPECT_EQ(cardbatchname(c.azon, c.bdatum), c.batch) << c.azon;
   }
-  EXPECT_EQ(safefilename("a b\x01" "c", spaces::keep), "a b_c");
-  EXPECT_EQ(safefilename("a b\x01" "c", spaces::underscore), "a_b_c");
+  EXPECT_EQ(safefilename("a b\x01"
+                         "c",
+                         spaces::keep),
+            "a b_c");
+  EXPECT_EQ(safefilename("a b\x01"
+                         "c",
+                         spaces::underscore),
+            "a_b_c");
   EXPECT_EQ(safefilename("Ő ő.csv", spaces::keep), "Ő ő.csv");
 }

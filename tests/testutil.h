@@ -12,8 +12,8 @@
 #ifndef PSAPI_VERSION
 #define PSAPI_VERSION 2
 #endif
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <map>

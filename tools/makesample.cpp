@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/paths.h"
 #include "archive/yearlayouts.h"
+#include "base/paths.h"
 #include "testing/archivewriter.h"
 #include "testing/firm.h"
 
@@ -17,11 +17,11 @@ using namespace dosber::testing;
 
 namespace {
 
-const char* surnames[] = {"Kovács", "Szabó", "Tóth", "Nagy", "Horváth", "Varga", "Kiss", "Molnár",
-                          "Németh", "Farkas", "Balogh", "Papp", "Takács", "Juhász", "Lakatos", "Mészáros",
-                          "Oláh", "Simon", "Rácz", "Fekete", "Szűcs", "Ábrahám", "Öveges", "Ürögi", "Szekovics"};
-const char* givennames[] = {"Anna", "Ágnes", "Éva", "Zsuzsanna", "Erzsébet", "Ildikó", "Gábor", "László",
-                            "István", "Ödön", "Győző", "Árpád", "Tünde", "Ernő", "Júlia", "Lőrinc"};
+const char* surnames[] = {"Kovács", "Szabó",  "Tóth",  "Nagy",    "Horváth", "Varga",   "Kiss",     "Molnár", "Németh",
+                          "Farkas", "Balogh", "Papp",  "Takács",  "Juhász",  "Lakatos", "Mészáros", "Oláh",   "Simon",
+                          "Rácz",   "Fekete", "Szűcs", "Ábrahám", "Öveges",  "Ürögi",   "Szekovics"};
+const char* givennames[] = {"Anna",   "Ágnes", "Éva",   "Zsuzsanna", "Erzsébet", "Ildikó", "Gábor", "László",
+                            "István", "Ödön",  "Győző", "Árpád",     "Tünde",    "Ernő",   "Júlia", "Lőrinc"};
 const char* places[] = {"Budapest", "Győr", "Pécs", "Debrecen", "Szeged", "Miskolc", "Kecskemét", "Székesfehérvár"};
 
 struct company {
@@ -60,8 +60,8 @@ void writeyearfiles(const yearinfo& year, const std::string& yearfolder) {
   writeearningcodes(joinpath(yearfolder, "jarkod.dat"), year,
                     {{"101", "Alapbér"}, {"102", "Túlóra"}, {"110", "Prémium"}, {"120", "Jutalom"}});
   writedeductioncodes(joinpath(yearfolder, "levkod.dat"), {{"201", "Letiltás"}, {"210", "Szakszervezet"}});
-  std::vector<allowance> allowances = {{"Családi", true}, {"Adójóváír.", false}, {"Nyugdíjas", false},
-                                       {"Fogyatékos", true}, {"Egyéb kedv.", false}};
+  std::vector<allowance> allowances = {
+      {"Családi", true}, {"Adójóváír.", false}, {"Nyugdíjas", false}, {"Fogyatékos", true}, {"Egyéb kedv.", false}};
   writewageparameters(joinpath(yearfolder, wageparameterfilename(year)), year, allowances);
 }
 
@@ -164,10 +164,11 @@ void writecardfiles(const yearinfo& year, const company& c, const std::string& f
     }
     if (k % 3 == 1) {
       bool onechar = year.kinap.kod.width == 1;
-      absences.push_back({e.azon, onechar ? "5" : "11", std::string(year.yeartext) + "0210",
-                          std::string(year.yeartext) + "0216"});
-      if (k % 2) absences.push_back({e.azon, onechar ? "9" : "09", std::string(year.yeartext) + "0801",
-                                     std::string(year.yeartext) + "0814"});
+      absences.push_back(
+          {e.azon, onechar ? "5" : "11", std::string(year.yeartext) + "0210", std::string(year.yeartext) + "0216"});
+      if (k % 2)
+        absences.push_back(
+            {e.azon, onechar ? "9" : "09", std::string(year.yeartext) + "0801", std::string(year.yeartext) + "0814"});
     }
   }
   writewages(joinpath(folder, fileof(c, "karton.dat")), year, karton);

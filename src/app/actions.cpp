@@ -48,17 +48,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     int last = static_cast<int>(employees_.active() ? employees_.visiblecount() : 0) - 1;
     switch (key->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        Button1Click();
-        return true;
-      case Qt::Key_Home:
-        selectrow(0);
-        return true;
-      case Qt::Key_End:
-        selectrow(last);
-        return true;
-      default:
-        break;
+      case Qt::Key_Enter: Button1Click(); return true;
+      case Qt::Key_Home: selectrow(0); return true;
+      case Qt::Key_End: selectrow(last); return true;
+      default: break;
     }
   }
   return QMainWindow::eventFilter(watched, e);

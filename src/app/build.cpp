@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/employeemodel.h"
 #include "app/elidedcells.h"
+#include "app/employeemodel.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
 #include "app/registerdialog.h"
@@ -37,6 +37,7 @@ struct detailrow {
   int valuetop;
 };
 constexpr detailrow detailrows[] = {
+    // clang-format off
     {"Lánynév", 24, "lanynev", 24},         {"Anyja neve", 48, "anyanev", 47},
     {"Alk.min", 71, "alkminnev", 71},       {"Munkakör", 95, "munkakor", 95},
     {"Napi óra", 119, "ridon", 120},        {"Havi óra", 144, "ridoh", 144},
@@ -47,6 +48,7 @@ constexpr detailrow detailrows[] = {
 };
 constexpr const char* months[] = {"Január", "Február", "Március",    "Április", "Május",    "Június",
                                   "Július", "Augusztus", "Szeptember", "Október", "November", "December"};
+// clang-format on
 
 // The condensed DejaVu face beside the program keeps the captions within
 // the widths the layout gives them; the size is 10 points.
@@ -159,11 +161,10 @@ void TForm1::buildgrid(QWidget* client) {
   DBGrid1->setAccessibleName("Jogviszonyok");
   DBGrid1->verticalHeader()->setDefaultSectionSize(px(24));
   DBGrid1->verticalHeader()->setFixedWidth(px(14));
-  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            if (current.isValid()) employees_.moveto(static_cast<size_t>(current.row()));
-            showcurrent();
-          });
+  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (current.isValid()) employees_.moveto(static_cast<size_t>(current.row()));
+    showcurrent();
+  });
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
   // Its keys (eventFilter) and its context menu.
   DBGrid1->installEventFilter(this);
@@ -309,30 +310,18 @@ void TForm1::buildmenus() {
 
 QWidget* TForm1::widgetof(control c) const {
   switch (c) {
-    case control::ComboBox1:
-      return ComboBox1;
-    case control::ComboBox2:
-      return ComboBox2;
-    case control::SearchButton:
-      return SearchButton;
-    case control::CheckBox1:
-      return CheckBox1;
-    case control::SaveButton:
-      return SaveButton;
-    case control::ExportButton:
-      return ExportButton;
-    case control::DBGrid1:
-      return DBGrid1;
-    case control::Panel1:
-      return Panel1;
-    case control::Label1:
-      return Label1;
-    case control::Edit1:
-      return Edit1;
-    case control::Button1:
-      return Button1;
-    case control::TrackBar1:
-      return TrackBar1;
+    case control::ComboBox1: return ComboBox1;
+    case control::ComboBox2: return ComboBox2;
+    case control::SearchButton: return SearchButton;
+    case control::CheckBox1: return CheckBox1;
+    case control::SaveButton: return SaveButton;
+    case control::ExportButton: return ExportButton;
+    case control::DBGrid1: return DBGrid1;
+    case control::Panel1: return Panel1;
+    case control::Label1: return Label1;
+    case control::Edit1: return Edit1;
+    case control::Button1: return Button1;
+    case control::TrackBar1: return TrackBar1;
   }
   return nullptr;
 }

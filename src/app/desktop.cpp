@@ -3,11 +3,11 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -75,16 +75,15 @@ bool systemdesktop::openpdf(const QString& file, bool defaultviewer) {
   return haspdfapplication() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-bool systemdesktop::openfolder(const QString& folder) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
+bool systemdesktop::openfolder(const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 bool systemdesktop::askissuer(QWidget* parent, QString& name, QString& place) {
   QDialog dialog(parent);
   dialog.setWindowTitle("A kiállító adatai");
   auto* form = new QFormLayout(&dialog);
-  auto* note = new QLabel("A kereseti összesítő végén a keltezés helye és a kiállító neve áll.\n"
-                          "Üresen hagyva a záró blokk elmarad.");
+  auto* note = new QLabel(
+      "A kereseti összesítő végén a keltezés helye és a kiállító neve áll.\n"
+      "Üresen hagyva a záró blokk elmarad.");
   note->setWordWrap(true);
   form->addRow(note);
   auto* who = new QLineEdit(name);

@@ -38,8 +38,7 @@ class systemdesktop : public desktop {
   void error(QWidget* parent, const QString& text) override;
   bool offer(QWidget* parent, const QString& text, const QString& action) override;
   QString choosefolder(QWidget* parent, const QString& title, const QString& start) override;
-  QString savefilename(QWidget* parent, const QString& title, const QString& proposed,
-                       const QString& filter) override;
+  QString savefilename(QWidget* parent, const QString& title, const QString& proposed, const QString& filter) override;
   bool openpdf(const QString& file, bool defaultviewer) override;
   bool openfolder(const QString& folder) override;
   bool askissuer(QWidget* parent, QString& name, QString& place) override;

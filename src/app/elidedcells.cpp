@@ -49,8 +49,7 @@ int columnroom(const QAbstractItemView* view, int rows, int rowheight) {
   int width = view->width() - frame;
   int height = view->height() - frame;
   if (table && table->verticalHeader()->isVisibleTo(table)) width -= table->verticalHeader()->width();
-  if (table && table->horizontalHeader()->isVisibleTo(table))
-    height -= table->horizontalHeader()->sizeHint().height();
+  if (table && table->horizontalHeader()->isVisibleTo(table)) height -= table->horizontalHeader()->sizeHint().height();
   if (view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
       (view->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && static_cast<long>(rows) * rowheight > height))
     width -= view->verticalScrollBar()->sizeHint().width();

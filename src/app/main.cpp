@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <iostream>
 
-#include "app/mainwindow.h"
 #include "app/desktop.h"
+#include "app/mainwindow.h"
 #include "archive/archivestate.h"
 #include "base/memory.h"
 #include "base/version.h"

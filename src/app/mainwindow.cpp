@@ -54,7 +54,8 @@ void TForm1::FormCreate(const QStringList& arguments) {
   programfolder_ = programfolder();
   settings st = readsettings(settingspath(), programfolder_);
   CheckBox1->setChecked(st.defaultreader);
-  datafolder_ = startfolder(arguments.isEmpty() ? std::string() : s(arguments.first()), programfolder_, st.storedfolder);
+  datafolder_ =
+      startfolder(arguments.isEmpty() ? std::string() : s(arguments.first()), programfolder_, st.storedfolder);
   savefolder_ = st.savefolder;
   issuer_ = st.issuer;
   issuerplace_ = st.issuerplace;
@@ -220,32 +221,23 @@ void TForm1::DBGrid1DblClick() { Button1Click(); }
 void TForm1::updatestatus() {
   QString note;
   switch (note_) {
-    case note::nofolder:
-      note = "Az adatkönyvtár nem létezik: " + q(notefolder_);
-      break;
-    case note::noyears:
-      note = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_);
-      break;
-    case note::yearchosen:
-      note = "Választott év: " + q(notefolder_) + " – válasszon céget.";
-      break;
-    case note::nocompanies:
-      note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég.";
-      break;
-    case note::loadfailed:
-      note = "A betöltés nem sikerült: " + q(notefolder_) + ".";
-      break;
-    case note::none:
-      break;
+    case note::nofolder: note = "Az adatkönyvtár nem létezik: " + q(notefolder_); break;
+    case note::noyears: note = "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + q(notefolder_); break;
+    case note::yearchosen: note = "Választott év: " + q(notefolder_) + " – válasszon céget."; break;
+    case note::nocompanies: note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég."; break;
+    case note::loadfailed: note = "A betöltés nem sikerült: " + q(notefolder_) + "."; break;
+    case note::none: break;
   }
   if (!loaded_) {
     StatusInfo->setparts({}, note.isEmpty() ? "Nincs betöltött cég. Adatkönyvtár: " + q(datafolder_) : note);
   } else {
     // The row count first: it stays whole where the company's name gives way.
     size_t rows = employees_.rowcount();
-    QString count = employees_.filtered() ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
-                                          : QString("%1 jogviszony").arg(rows);
-    QString place = q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
+    QString count = employees_.filtered()
+                        ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
+                        : QString("%1 jogviszony").arg(rows);
+    QString place =
+        q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
     StatusInfo->setparts(count + " – ", note.isEmpty() ? place : note + " A táblázatban: " + place);
   }
   if (lastcard_.empty())
@@ -262,7 +254,10 @@ bool TForm1::event(QEvent* e) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The settings are written once, at close; a failed write is shown, and
   // the window closes all the same.
-  guarded([&] { writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked(), issuer_, issuerplace_}); });
+  guarded([&] {
+    writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked(),
+                                           issuer_, issuerplace_});
+  });
   event->accept();
 }
 

@@ -94,7 +94,8 @@ registersession& TForm1::documentregister() {
 
 documentfacts TForm1::cardfacts(size_t row) const {
   auto text = [&](const char* field) { return employees_.textat(row, employees_.fieldindex(field)); };
-  return {kind_card, text("azon"), text("nev"), std::atoi(state_.yeartext.c_str()), lastcomponent(state_.companyfolder)};
+  return {kind_card, text("azon"), text("nev"), std::atoi(state_.yeartext.c_str()),
+          lastcomponent(state_.companyfolder)};
 }
 
 std::function<std::unique_ptr<tpdflist>(const std::string&)> TForm1::cardlayout(size_t row) const {
@@ -115,12 +116,13 @@ bool TForm1::issuedocument(tpdflist& document, const std::string& path, QWidget*
   issueoutcome issued = issue(document, path, facts, documentregister(), reserved);
   if (!issued.saved) return false;
   issued_[path] = {layout, std::make_shared<documentfacts>(facts)};
-  if (!issued.entered) desk_.warning(owner, "A dokumentum elkészült, de a nyilvántartásba nem került be.\n" + q(issued.message));
+  if (!issued.entered)
+    desk_.warning(owner, "A dokumentum elkészült, de a nyilvántartásba nem került be.\n" + q(issued.message));
   return true;
 }
 
-void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname,
-                         QWidget* owner, const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
+void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname, QWidget* owner,
+                         const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
                          const documentfacts& facts, const issueoutcome* reserved) {
   if (!owner) owner = this;
   document.onshow = [this](const std::string& file, bool defaultviewer) {
@@ -180,7 +182,8 @@ std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedn
     folder = s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!isfolder(folder)) folder = s(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
   }
-  QString chosen = desk_.savefilename(parent, title, q(joinpath(folder, safefilename(proposedname, spaces::keep))), filter);
+  QString chosen =
+      desk_.savefilename(parent, title, q(joinpath(folder, safefilename(proposedname, spaces::keep))), filter);
   // The window that asked stays in front, not the one the desktop puts there
   // when the dialog closes.
   parent->window()->raise();
@@ -196,25 +199,27 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname, 
   if (!parent) parent = this;
   std::string path = choosesavepath(parent, proposedname, "Mentés", "PDF (*.pdf)");
   if (path.empty() || path == from) return;
-  guarded([&] {
-    // A document the window issued is issued again, with a serial of its
-    // own; any other file is copied.
-    if (auto it = issued_.find(from); it != issued_.end() && it->second.layout) {
-      issuedfile made = it->second;
-      issueoutcome reserved;
-      reserveserial(documentregister(), reserved);
-      std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
-      if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
-    } else {
-      std::ifstream in(fspath(from), std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
-      if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
-      savefile(path, bytes);
-    }
-    savefolder_ = parentpath(path);
-    noteoutput(path);
-  }, parent);
+  guarded(
+      [&] {
+        // A document the window issued is issued again, with a serial of its
+        // own; any other file is copied.
+        if (auto it = issued_.find(from); it != issued_.end() && it->second.layout) {
+          issuedfile made = it->second;
+          issueoutcome reserved;
+          reserveserial(documentregister(), reserved);
+          std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
+          if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
+        } else {
+          std::ifstream in(fspath(from), std::ios::binary);
+          std::string bytes((std::istreambuf_iterator<char>(in)), {});
+          if (!in.good() && !in.eof()) throw failure("A fájl nem olvasható", from);
+          if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
+          savefile(path, bytes);
+        }
+        savefolder_ = parentpath(path);
+        noteoutput(path);
+      },
+      parent);
 }
 
 // A person's document laid out on the worker thread: the person's file is
@@ -249,29 +254,31 @@ bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QSt
                              const std::function<void(persondocument&)>& done) {
   std::string folder = datafolder_;
   QWidget* owner = parent ? parent : this;
-  return guarded([&] {
-    registersession& reg = documentregister();
-    std::function<persondocument(const workcallbacks&)> work = [&](const workcallbacks& cb) {
-      persondocument d;
-      auto p = std::make_shared<personfile>(gatherperson(folder, azon, cb));
-      if (p->cancelled) return d;
-      d.found = p->found();
-      d.nev = p->person.nev;
-      d.unread = unreadof(*p);
-      if (!d.found) return d;
-      layout(p, d);
-      reserveserial(reg, d.reserved);
-      d.document = d.layout(d.reserved.serial);
-      return d;
-    };
-    std::optional<persondocument> r = runinbackground(owner, label, work);
-    if (!r) return;  // cancelled
-    if (!r->found) {
-      desk_.warning(owner, "Ennek a személynek nincs jogviszonya az archívumban: " + q(azon));
-      return;
-    }
-    done(*r);
-  }, owner);
+  return guarded(
+      [&] {
+        registersession& reg = documentregister();
+        std::function<persondocument(const workcallbacks&)> work = [&](const workcallbacks& cb) {
+          persondocument d;
+          auto p = std::make_shared<personfile>(gatherperson(folder, azon, cb));
+          if (p->cancelled) return d;
+          d.found = p->found();
+          d.nev = p->person.nev;
+          d.unread = unreadof(*p);
+          if (!d.found) return d;
+          layout(p, d);
+          reserveserial(reg, d.reserved);
+          d.document = d.layout(d.reserved.serial);
+          return d;
+        };
+        std::optional<persondocument> r = runinbackground(owner, label, work);
+        if (!r) return;  // cancelled
+        if (!r->found) {
+          desk_.warning(owner, "Ennek a személynek nincs jogviszonya az archívumban: " + q(azon));
+          return;
+        }
+        done(*r);
+      },
+      owner);
 }
 
 void TForm1::personcards(const std::string& azon, QWidget* parent) {

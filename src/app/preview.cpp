@@ -161,7 +161,8 @@ void previewwindow::gotopage(int page) {
 
 void previewwindow::showcounter() {
   pagelabel->setText(pagecount() ? QString("%1/%2").arg(currentpage() + 1).arg(pagecount()) : QString());
-  pagelabel->setAccessibleName(pagecount() ? QString("Oldal: %1 / %2").arg(currentpage() + 1).arg(pagecount()) : "Oldal");
+  pagelabel->setAccessibleName(pagecount() ? QString("Oldal: %1 / %2").arg(currentpage() + 1).arg(pagecount())
+                                           : "Oldal");
 }
 
 double previewwindow::zoomfactor() const {
@@ -192,8 +193,9 @@ void previewwindow::zoom(double factor) {
 void previewwindow::print() {
   if (file_.isEmpty()) return;
   if (QPrinterInfo::availablePrinters().isEmpty())
-    desk_.warning(this, "Nincs telepített nyomtató. A kartont PDF fájlba nyomtathatja (Nyomtatás fájlba), "
-                        "vagy a Mentés… gombbal mentheti.");
+    desk_.warning(this,
+                  "Nincs telepített nyomtató. A kartont PDF fájlba nyomtathatja (Nyomtatás fájlba), "
+                  "vagy a Mentés… gombbal mentheti.");
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(windowTitle());
   QPrintDialog dialog(&printer, this);

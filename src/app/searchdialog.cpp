@@ -62,8 +62,8 @@ void searchdialog::buildfields() {
 
 void searchdialog::buildresults() {
   results = new QTableWidget(0, 9, this);
-  results->setHorizontalHeaderLabels({"Év", "Cég", "Cégnév", "Név", "Születési idő", "Belépett", "Kilépett",
-                                      "Állománycsoport", "Fogl.tipus"});
+  results->setHorizontalHeaderLabels(
+      {"Év", "Cég", "Cégnév", "Név", "Születési idő", "Belépett", "Kilépett", "Állománycsoport", "Fogl.tipus"});
   results->setEditTriggers(QAbstractItemView::NoEditTriggers);
   results->setSelectionBehavior(QAbstractItemView::SelectRows);
   results->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -177,8 +177,10 @@ void searchdialog::addrows(const std::vector<foundemployment>& rows) {
   for (const auto& e : rows) {
     int r = results->rowCount();
     results->insertRow(r);
-    QStringList cells{q(e.year), q(e.companyfolder), q(e.companyname), q(e.nev), q(e.szulido),
-                      q(e.bdatum), q(e.kdatum), q(e.jogvnev1) + (e.archived ? " (arch.)" : ""), q(e.jogvnev2)};
+    QStringList cells{
+        q(e.year),    q(e.companyfolder), q(e.companyname), q(e.nev),
+        q(e.szulido), q(e.bdatum),        q(e.kdatum),      q(e.jogvnev1) + (e.archived ? " (arch.)" : ""),
+        q(e.jogvnev2)};
     for (int c = 0; c < cells.size(); ++c) results->setItem(r, c, new QTableWidgetItem(cells[c]));
   }
   // Widths from the first results while the search runs; from all at its end.
@@ -222,21 +224,30 @@ void searchdialog::startsearch() {
     cb.cancel = cancelled.get();
     // Results and progress reach the dialog on its own thread.
     cb.found = [=, this](const std::vector<foundemployment>& rows) {
-      QMetaObject::invokeMethod(self, [=, this] {
-        if (self && generation == generation_ && !cancelled->load()) addrows(rows);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          self,
+          [=, this] {
+            if (self && generation == generation_ && !cancelled->load()) addrows(rows);
+          },
+          Qt::QueuedConnection);
     };
     cb.progress = [=, this](int done, int total) {
-      QMetaObject::invokeMethod(self, [=, this] {
-        if (!self || generation != generation_) return;
-        bar->setRange(0, total);
-        bar->setValue(done);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          self,
+          [=, this] {
+            if (!self || generation != generation_) return;
+            bar->setRange(0, total);
+            bar->setValue(done);
+          },
+          Qt::QueuedConnection);
     };
     searchresult r = findemployments(folder, query, cb);
-    QMetaObject::invokeMethod(self, [=, this] {
-      if (self && generation == generation_ && !cancelled->load()) finish(r);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self,
+        [=, this] {
+          if (self && generation == generation_ && !cancelled->load()) finish(r);
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -14,7 +14,8 @@ QString elidepath(const QFontMetrics& metrics, const QString& path, int width) {
   qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
   QString name = path.mid(cut);  // with its separator
   int left = width - metrics.horizontalAdvance(name);
-  if (cut <= 0 || left < metrics.horizontalAdvance(QChar(0x2026))) return metrics.elidedText(path, Qt::ElideLeft, width);
+  if (cut <= 0 || left < metrics.horizontalAdvance(QChar(0x2026)))
+    return metrics.elidedText(path, Qt::ElideLeft, width);
   return metrics.elidedText(path.left(cut), Qt::ElideMiddle, left) + name;
 }
 
@@ -50,7 +51,8 @@ QString statuslabel::shown() const {
   QString rest = text().mid(lead.size());
   int left = room - metrics.horizontalAdvance(lead);
   if (left < metrics.horizontalAdvance(QChar(0x2026))) return metrics.elidedText(text(), Qt::ElideRight, room);
-  return lead + (mode_ == giveway::folder ? elidepath(metrics, rest, left) : metrics.elidedText(rest, Qt::ElideRight, left));
+  return lead +
+         (mode_ == giveway::folder ? elidepath(metrics, rest, left) : metrics.elidedText(rest, Qt::ElideRight, left));
 }
 
 void statuslabel::paintEvent(QPaintEvent* event) {

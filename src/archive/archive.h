@@ -23,8 +23,7 @@ std::vector<std::string> yearfolders(const std::string& datafolder);
 // folder above the program's folder. Where that holds no year folder (an
 // installed program: /usr above /usr/bin) and the stored folder of the
 // settings file does, the stored folder.
-std::string startfolder(const std::string& argument, const std::string& programfolder,
-                        const std::string& storedfolder);
+std::string startfolder(const std::string& argument, const std::string& programfolder, const std::string& storedfolder);
 // Sub-folders that hold mber.par.
 std::vector<std::string> companyfolders(const std::string& yearfolder);
 
@@ -50,8 +49,8 @@ void loadcompanyinyear(archivestate& state, memtable& employees, const std::stri
 
 // The company load of a company folder path given whole (command line), its
 // year folder the folder above it; false when the folder is no company folder.
-bool loadcompany(archivestate& state, memtable& employees, const std::string& companyfolder,
-                 progress* bar = nullptr, std::string_view azon = {});
+bool loadcompany(archivestate& state, memtable& employees, const std::string& companyfolder, progress* bar = nullptr,
+                 std::string_view azon = {});
 
 // The card data of one person of the last company load: rebuilds the card
 // tables and runs the card reader of its year for azon.

@@ -24,8 +24,8 @@ struct archivestate {
 
   // Of the last company load.
   bool hasyear = false;
-  int yearnumber = 0;       // 92 .. 99, 0 .. 5
-  std::string yeartext;     // "1992" .. "2005"
+  int yearnumber = 0;         // 92 .. 99, 0 .. 5
+  std::string yeartext;       // "1992" .. "2005"
   std::string companyfolder;  // lower-cased
   std::string companyname;
   std::string companytaxnumber;

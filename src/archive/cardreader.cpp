@@ -5,13 +5,13 @@
 
 #include "archive/cardindex.h"
 #include "archive/cardtables.h"
-#include "archive/yearlayouts.h"
 #include "archive/cp852.h"
-#include "base/errors.h"
-#include "base/paths.h"
 #include "archive/readers.h"
 #include "archive/real48.h"
 #include "archive/recordfile.h"
+#include "archive/yearlayouts.h"
+#include "base/errors.h"
+#include "base/paths.h"
 #include "table/table.h"
 
 namespace dosber {
@@ -148,7 +148,7 @@ struct cardindex::file {
   };
   recordfile records;
   bool opened = false;
-  std::exception_ptr error;  // a failure of the walk, given again to every card
+  std::exception_ptr error;    // a failure of the walk, given again to every card
   std::vector<entry> entries;  // present records by identifier, each identifier's in file order
 
   // The identifier field of the layout is the key.
@@ -192,8 +192,8 @@ cardindex::cardindex(const archivestate& state) {
   files_.push_back(
       std::make_unique<file>(joinpath(state.companyfolder, "kinap.dat"), year->kinap.recordsize, year->kinap.azon));
   for (const char* name : {"karton.dat", "kikarton.dat"})
-    files_.push_back(std::make_unique<file>(joinpath(state.companyfolder, name), year->kartonsize,
-                                            wagelayoutof(year->wage).azon));
+    files_.push_back(
+        std::make_unique<file>(joinpath(state.companyfolder, name), year->kartonsize, wagelayoutof(year->wage).azon));
 }
 
 cardindex::~cardindex() = default;

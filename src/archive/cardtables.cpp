@@ -6,6 +6,7 @@ namespace dosber {
 namespace {
 // Class of each card item 0 .. 46 (item 0, 38 and 46: "0").
 constexpr const char* classes[47] = {
+    // clang-format off
     "0",                                               // 0
     "1", "1", "1", "1", "1", "1", "1", "1", "1",       // 1-9 days
     "2", "2",                                          // 10-11 hours
@@ -18,6 +19,7 @@ constexpr const char* classes[47] = {
     "5", "5", "5", "5", "5", "5", "5", "5", "5",       // 28-36
     "8", "0", "8", "8", "8", "8", "8", "8", "8",       // 37-45
     "0",                                               // 46
+    // clang-format on
 };
 }  // namespace
 
@@ -57,7 +59,9 @@ std::string itemclass(int number) { return number >= 0 && number <= 46 ? classes
 
 std::string paycodeclass(std::string_view code) {
   switch (code.empty() ? '\0' : code[0]) {
+    // clang-format off
     case '0': case '1': case '6': case '7': case '8': return "3";
+    // clang-format on
     default: return "4";
   }
 }

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "archive/cp852.h"
-#include "base/paths.h"
 #include "archive/readers.h"
 #include "archive/recordfile.h"
+#include "base/paths.h"
 
 namespace dosber {
 

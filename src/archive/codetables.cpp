@@ -85,6 +85,7 @@ constexpr coderow<employmenttypecolumn> employmenttypes[] = {
 
 //  code   1998               1999               2000-02            2003               2004               2005
 constexpr coderow<employmentstatuscolumn> employmentstatuses[] = {
+    // clang-format off
     {"115", {"Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz.", "Szöv.tag mvisz."}},
     {"120", {"Munkaviszony", "Munkaviszony", "Munkaviszony", "Munkaviszony", "Munkaviszony", "Munkaviszony"}},
     {"147", {"Bedolgozó", "Bedolgozó", "Bedolgozó", "Bedolgozó", "Bedolgozó", "Bedolgozó"}},
@@ -132,6 +133,7 @@ constexpr coderow<employmentstatuscolumn> employmentstatuses[] = {
     {"720", {"Tartós külszolg", "Tartós külszolg", "Tartós külszolg", "Tartós külszolg", "Tartós külszolg", "Tartós külszolg"}},
     {"830", {_, _, _, "Tag szem.közr.", "Tag szem.közr.", "Tag szem.közr."}},
     {"900", {_, _, _, "Egyéni vállalk.", "Egyéni vállalk.", "Egyéni vállalk."}},
+    // clang-format on
 };
 
 // The 815 label of 1998-2003 holds a no-break space; the 809 label of 1996 a
@@ -187,9 +189,7 @@ void loadtable(const coderow<Column> (&rows)[N], Column c, namevaluelist& list) 
 
 }  // namespace
 
-void loadabsencecodes(const yearinfo& year, namevaluelist& list) {
-  loadtable(absences, year.consts.absence, list);
-}
+void loadabsencecodes(const yearinfo& year, namevaluelist& list) { loadtable(absences, year.consts.absence, list); }
 void loadstaffgroups(const yearinfo& year, namevaluelist& list) {
   loadtable(staffgroups, year.consts.staffgroup, list);
 }
@@ -220,8 +220,10 @@ void registertaxlabels(const yearinfo& year, namevaluelist& itemnames) {
 }
 
 void fillwageforms(namevaluelist& list) {
+  // clang-format off
   for (const char* entry : {"1=Havibéres", "1=Havibéres ", "2=óra+teljb.", "3=órabéres  ", "4=Havi+teljb",
                             "5=Egyéb havi"})
+    // clang-format on
     list.add(entry);
 }
 

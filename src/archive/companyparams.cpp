@@ -1,9 +1,9 @@
 #include <fstream>
 
 #include "archive/cp852.h"
+#include "archive/readers.h"
 #include "base/paths.h"
 #include "base/platform.h"
-#include "archive/readers.h"
 
 namespace dosber {
 namespace {

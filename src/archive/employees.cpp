@@ -104,9 +104,7 @@ void employeerow(const dtlayout& l, lookups& find, const unsigned char* r, rowbu
       if (f.exists()) appendarchivetext(out, trimcontrol(f.raw(r)));
     });
   };
-  auto converted = [&](recfield f) {
-    row.text([&](std::string& out) { appendarchivetext(out, f.raw(r)); });
-  };
+  auto converted = [&](recfield f) { row.text([&](std::string& out) { appendarchivetext(out, f.raw(r)); }); };
   auto real = [&](recfield f) { row.number(f.exists() ? f.number(r) : 0.0); };
   auto date = [&](recfield f) {
     row.text([&](std::string& out) {
@@ -116,16 +114,16 @@ void employeerow(const dtlayout& l, lookups& find, const unsigned char* r, rowbu
   std::string_view jogvkod1 = l.jogvkod1.raw(r);
 
   row.clear();
-  converted(l.azon);                                                    // azon
-  text(l.nev);                                                          // nev
-  row.text([&](std::string& out) { out.append(birthdateof(l, r)); });   // szulido
-  text(l.szulhely);                                                     // szulhely
-  row.view(find.generalcodes("A", l.szerv.raw(r)));                     // szerv
-  row.view(find.generalcodes("B", l.munkakor.raw(r)));                  // munkakor
-  converted(l.jogvkod1);                                                // jogvkod1
-  row.view(find.staffgroups({}, jogvkod1));                             // jogvnev1
-  converted(l.jogvkod2);                                                // jogvkod2
-  row.view(find.employmenttypes({}, l.jogvkod2.raw(r)));                // jogvnev2
+  converted(l.azon);                                                   // azon
+  text(l.nev);                                                         // nev
+  row.text([&](std::string& out) { out.append(birthdateof(l, r)); });  // szulido
+  text(l.szulhely);                                                    // szulhely
+  row.view(find.generalcodes("A", l.szerv.raw(r)));                    // szerv
+  row.view(find.generalcodes("B", l.munkakor.raw(r)));                 // munkakor
+  converted(l.jogvkod1);                                               // jogvkod1
+  row.view(find.staffgroups({}, jogvkod1));                            // jogvnev1
+  converted(l.jogvkod2);                                               // jogvkod2
+  row.view(find.employmenttypes({}, l.jogvkod2.raw(r)));               // jogvnev2
   if (l.alkmin.exists()) {
     std::string code = std::string(jogvkod1).append(l.alkmin.raw(r));
     row.text([&](std::string& out) { appendarchivetext(out, code); });  // alkmin
@@ -134,27 +132,27 @@ void employeerow(const dtlayout& l, lookups& find, const unsigned char* r, rowbu
     row.view({});
     row.view({});
   }
-  row.view(find.wageforms({}, l.berforma.raw(r)));                      // berforma
-  real(l.haviber);                                                      // haviber
-  real(l.oraber);                                                       // oraber
-  real(l.ridon);                                                        // ridon
-  real(l.ridoh);                                                        // ridoh
-  row.view(find.workschedules({}, l.mrend.raw(r)));                     // mrend
-  text(l.lanynev);                                                      // lanynev
-  text(l.anyanev);                                                      // anyanev
-  converted(l.feor);                                                    // feor
-  date(l.bdatum);                                                       // bdatum
-  date(l.kdatum);                                                       // kdatum
-  row.view({});                                                         // taj
-  row.view({});                                                         // adoazon
-  date(l.mnypkezd);                                                     // mnypkezd
-  date(l.mnypbef);                                                      // mnypbef
-  row.number(0);                                                        // maxnyjalap
-  row.number(0);                                                        // lenyjalap
-  row.number(0);                                                        // ignyjalap
-  row.integer(0);                                                       // nyjtavnap
-  for (int m = 0; m < 12; ++m) real(l.eho.at(m));                       // eho1 .. eho12
-  row.view({});                                                         // archiv
+  row.view(find.wageforms({}, l.berforma.raw(r)));   // berforma
+  real(l.haviber);                                   // haviber
+  real(l.oraber);                                    // oraber
+  real(l.ridon);                                     // ridon
+  real(l.ridoh);                                     // ridoh
+  row.view(find.workschedules({}, l.mrend.raw(r)));  // mrend
+  text(l.lanynev);                                   // lanynev
+  text(l.anyanev);                                   // anyanev
+  converted(l.feor);                                 // feor
+  date(l.bdatum);                                    // bdatum
+  date(l.kdatum);                                    // kdatum
+  row.view({});                                      // taj
+  row.view({});                                      // adoazon
+  date(l.mnypkezd);                                  // mnypkezd
+  date(l.mnypbef);                                   // mnypbef
+  row.number(0);                                     // maxnyjalap
+  row.number(0);                                     // lenyjalap
+  row.number(0);                                     // ignyjalap
+  row.integer(0);                                    // nyjtavnap
+  for (int m = 0; m < 12; ++m) real(l.eho.at(m));    // eho1 .. eho12
+  row.view({});                                      // archiv
 }
 
 // The later half of a large file: its rows and employment lines, kept apart
@@ -236,8 +234,8 @@ std::string birthdateof(const dtlayout& l, const unsigned char* r) {
   return archivedate("19" + std::string(l.azon.raw(r).substr(1, 6)));
 }
 
-void readcompany(archivestate& state, const yearinfo& year, memtable& employees,
-                 const std::string& companyfolder, progress* bar, std::string_view azon) {
+void readcompany(archivestate& state, const yearinfo& year, memtable& employees, const std::string& companyfolder,
+                 progress* bar, std::string_view azon) {
   employeefile dt(companyfolder, year);
   if (!dt.open()) return;
   readcompanyparameters(state, companyfolder);

@@ -57,7 +57,7 @@ size_t namevaluelist::size() const {
 }
 
 std::vector<namevaluelist::entry>::const_iterator namevaluelist::find(std::string_view name,
-                                                                     std::string& prefix) const {
+                                                                      std::string& prefix) const {
   settle();
   prefix = casefold(name);
   prefix.push_back('=');

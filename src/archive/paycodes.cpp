@@ -4,9 +4,9 @@
 #include "archive/cardtables.h"
 #include "archive/codetables.h"
 #include "archive/cp852.h"
-#include "base/paths.h"
 #include "archive/readers.h"
 #include "archive/recordfile.h"
+#include "base/paths.h"
 
 namespace dosber {
 namespace {

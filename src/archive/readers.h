@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "archive/archivestate.h"
-#include "base/progress.h"
 #include "archive/yearlayouts.h"
+#include "base/progress.h"
 
 namespace dosber {
 class memtable;
@@ -25,8 +25,8 @@ void readpayitemcodes(archivestate& state, const yearinfo& year, const std::stri
 // The year reader's part of a company load: reads dt.dat (and arcdt.dat from 1999) with its auxiliary
 // files and appends one row per present employment record; with azon, only
 // the records of that identifier.
-void readcompany(archivestate& state, const yearinfo& year, memtable& employees,
-                 const std::string& companyfolder, progress* bar, std::string_view azon = {});
+void readcompany(archivestate& state, const yearinfo& year, memtable& employees, const std::string& companyfolder,
+                 progress* bar, std::string_view azon = {});
 
 // Load card: the absences and wage records of the person azon into the
 // card tables, which must have been rebuilt just before.

@@ -19,8 +19,6 @@ inline double real48(const unsigned char* p) {
   return d;
 }
 
-inline int16_t int16le(const unsigned char* p) {
-  return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
-}
+inline int16_t int16le(const unsigned char* p) { return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8)); }
 
 }  // namespace dosber

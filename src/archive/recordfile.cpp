@@ -11,7 +11,7 @@ namespace dosber {
 namespace {
 // Large enough to make system calls rare, small enough to stay in the cache.
 constexpr size_t block_bytes = 256 << 10;
-}
+}  // namespace
 
 bool recordfile::open(std::string_view path, size_t recordsize) {
   close();

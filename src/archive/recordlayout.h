@@ -23,7 +23,7 @@ struct recfield {
   int offset = -1;  // -1: the layout has no such field
   int width = 0;    // bytes of one value
   fieldkind kind = fieldkind::text;
-  int count = 1;    // values one right after the other (the EHO amounts of the months)
+  int count = 1;  // values one right after the other (the EHO amounts of the months)
 
   constexpr bool exists() const { return offset >= 0; }
   // One past the field's last byte.

@@ -67,8 +67,7 @@ struct job {
 
 // Reads only the fields of a found employment, from dt.dat and arcdt.dat.
 void searchcompany(const std::string& datafolder, const job& j, const searchquery& q, const namefolder& fold,
-                   const std::string& foldedname,
-                   std::vector<foundemployment>& out) {
+                   const std::string& foldedname, std::vector<foundemployment>& out) {
   const yearinfo& year = *j.year;
   std::string folder = joinpath(joinpath(datafolder, j.yearfolder), j.companyfolder);
   archivestate names;
@@ -118,8 +117,8 @@ std::string unreadabledate(const std::string& text) {
   return "A születési idő nem értelmezhető: \"" + text + "\" (például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105)";
 }
 
-searchresult findemployments(const std::string& datafolder, const searchquery& query,
-                             const searchcallbacks& callbacks, int threads) {
+searchresult findemployments(const std::string& datafolder, const searchquery& query, const searchcallbacks& callbacks,
+                             int threads) {
   searchresult result;
   if (query.name.empty() && query.born.empty() && query.azon.empty()) return result;
   std::string foldedname = namekey(query, query.name);

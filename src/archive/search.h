@@ -9,9 +9,9 @@
 namespace dosber {
 
 struct searchquery {
-  std::string name;  // contained in nev, letter case and accents ignored; empty: any name
-  std::string born;  // szulido YYYY.MM.DD, or empty
-  std::string azon;  // identification number, or empty
+  std::string name;           // contained in nev, letter case and accents ignored; empty: any name
+  std::string born;           // szulido YYYY.MM.DD, or empty
+  std::string azon;           // identification number, or empty
   bool exactaccents = false;  // accents must match (letter case is still ignored)
 };
 
@@ -19,12 +19,12 @@ struct searchquery {
 std::string unreadabledate(const std::string& text);
 
 struct foundemployment {
-  std::string year;            // year text
-  std::string yearfolder;      // folder names as on disk
+  std::string year;        // year text
+  std::string yearfolder;  // folder names as on disk
   std::string companyfolder;
   std::string companyname;
   std::string azon, nev, szulido, bdatum, kdatum, jogvnev1, jogvnev2;
-  bool archived = false;       // from arcdt.dat
+  bool archived = false;  // from arcdt.dat
 };
 
 struct skippedfolder {

@@ -18,6 +18,7 @@ struct partrow {
   int offset[wagelayoutcount];
 };
 constexpr partrow partrows[] = {
+    // clang-format off
     {1, I, {80, 80, 80, 80, 80, 125, 134, 128, 133, 133}},       // bernap
     {2, I, {82, 82, 82, 82, 82, 127, 136, 130, 135, 135}},       // lednap
     {3, I, {84, 84, 84, 84, 84, 129, 138, 132, 137, 137}},       // rendszab
@@ -80,6 +81,7 @@ constexpr partrow partrows[] = {
     {45, R, {_, _, _, _, _, 435, 440, 436, 447, 447}},           // letagnyjalap a
     {45, R, {_, _, _, _, _, 453, 458, 454, 465, 471}},           // letagnyjalap b
     {45, R, {_, _, _, _, _, _, _, _, _, 477}},                   // letagnyjalap c
+    // clang-format on
 };
 
 // The key fields, allowance block and free entries of each layout, and what
@@ -96,6 +98,7 @@ struct layoutrow {
   bool income24 = false;
 };
 constexpr layoutrow layoutrows[wagelayoutcount] = {
+    // clang-format off
     /* 1992-93 */ {.azon = text(0, 11), .evho = text(978, 4), .jogvkod1 = code(44), .jogvkod2 = code(45),
                    .jvkezd = date(926), .allowances = reals(142, 5),
                    .freeentries = {.offset = 306, .count = 35, .size = 15},
@@ -143,6 +146,7 @@ constexpr layoutrow layoutrows[wagelayoutcount] = {
                    .jvkezd = date(45), .allowances = reals(315, 7),
                    .freeentries = {.offset = 492, .count = 25, .size = 21},
                    .paycode = text(0, 3), .amount = real(15)},
+    // clang-format on
 };
 
 constexpr bool unbooked(const layoutrow& l, int item) {
@@ -155,10 +159,12 @@ struct correctionrow {
   wagelayoutid from, to;
 };
 constexpr correctionrow corrections[] = {
+    // clang-format off
     {800, 26, L1992_93, L2005}, {801, 30, L1992_93, L2005}, {803, 26, L1998, L2005},
     {804, 26, L1995, L2005},    {805, 19, L1992_93, L2005}, {806, 28, L1992_93, L2005},
     {807, 35, L1992_93, L2005}, {808, 29, L1992_93, L2005}, {810, 33, L1998, L2005},
     {812, 31, L1998, L2005},    {813, 32, L1998, L2005},    {822, 34, L2004, L2005},
+    // clang-format on
 };
 
 struct built {
@@ -170,9 +176,11 @@ struct built {
       for (const auto& r : partrows)
         if (r.offset[l] >= 0)
           parts[l].push_back({r.item, r.kind == I ? int16(r.offset[l]) : real(r.offset[l]), !unbooked(k, r.item)});
+      // clang-format off
       layouts[l] = wagelayout{static_cast<wagelayoutid>(l), k.azon, k.evho, k.jogvkod1, k.jvkezd, k.jogvkod2,
                               parts[l], k.allowances, k.freeentries, k.paycode, k.amount,
                               k.books809, k.books909, k.income24};
+      // clang-format on
     }
   }
 };

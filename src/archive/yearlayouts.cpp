@@ -18,6 +18,7 @@ struct dtrow {
 };
 constexpr dtrow dtrows[] = {
     //                      1992-93        1994-96        1997           1998-2001      2002-03        2004-05
+    // clang-format off
     {&dtlayout::azon,      {text(0, 11),   text(0, 11),   text(0, 11),   text(0, 11),   text(0, 11),   text(0, 11)}},
     {&dtlayout::nev,       {text(11, 25),  text(11, 25),  text(11, 25),  text(11, 25),  text(11, 25),  text(11, 30)}},
     {&dtlayout::szerv,     {text(36, 4),   text(36, 4),   text(36, 4),   text(36, 4),   text(36, 4),   text(41, 4)}},
@@ -40,6 +41,7 @@ constexpr dtrow dtrows[] = {
     {&dtlayout::kdatum,    {date(231),     date(231),     date(231),     date(231),     date(281),     date(287)}},
     {&dtlayout::mnypkezd,  {_,             _,             _,             date(983),     date(608),     date(644)}},
     {&dtlayout::mnypbef,   {_,             _,             _,             date(991),     date(616),     date(652)}},
+    // clang-format on
 };
 constexpr auto dtlayouts = [] {
   std::array<dtlayout, dtgroupcount> l{};
@@ -79,6 +81,7 @@ constexpr paycodelayout jarkod9505{.recordsize = 60, .code = text(0, 3), .name =
 
 // Wage parameter file ber<yy>.par: entries of 29 bytes (1996 holds one byte
 // less than 1995 and 1997).
+// clang-format off
 constexpr berparlayout berpar9293{.recordsize = 650, .allowances = {.offset = 435, .count = 5, .size = 29},
                                   .name = text(0, 10), .incomereducing = byte(10)};
 constexpr berparlayout berpar94{.recordsize = 920, .allowances = {.offset = 345, .count = 5, .size = 29},
@@ -93,6 +96,7 @@ constexpr berparlayout berpar98{.recordsize = 600, .allowances = {.offset = 144,
                                 .name = text(0, 15), .incomereducing = _};
 constexpr berparlayout berpar9905{.recordsize = 600, .allowances = {.offset = 144, .count = 7, .size = 29},
                                   .name = text(0, 15), .incomereducing = _};
+// clang-format on
 
 // The columns of the constant code tables.
 using A = absencecolumn;
@@ -102,6 +106,7 @@ using M = employmentstatuscolumn;
 using T = taxlabelcolumn;
 
 constexpr std::array<yearinfo, 14> table{{
+    // clang-format off
     {.yearnumber = 92, .yeartext = "1992", .dtsize = 1100, .dt = &dtlayouts[D1992_93],
      .kod = kod9201, .mrend = mrend9201, .jarkod = jarkod9293, .berpar = berpar9293,
      .consts = {.absence = A::y1992_93, .staffgroup = S::y1992_93, .employmenttype = E::y1992,
@@ -172,6 +177,7 @@ constexpr std::array<yearinfo, 14> table{{
      .consts = {.absence = A::y2003_05, .staffgroup = S::y2003_05, .employmenttype = E::y2003_05,
                 .employmentstatus = M::y2005, .taxlabels = T::y2004_05},
      .kinap = kinap0405, .kartonsize = 1100, .wage = L2005},
+    // clang-format on
 }};
 
 // fields() of each layout names every field, so that a check walking it
@@ -195,8 +201,10 @@ const yearinfo* yearfor(int yearnumber) {
 }
 
 std::string_view yeartextfor(int yearnumber, char (&buffer)[16]) {
+  // clang-format off
   int n = std::snprintf(buffer, sizeof buffer, "%s%02d", yearnumber >= 92 && yearnumber <= 99 ? "19" : "20",
                         yearnumber);
+  // clang-format on
   return std::string_view(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 

@@ -18,19 +18,20 @@ struct dtlayout {
   recfield azon, nev;
   recfield szerv, munkakor;  // their codes, named through the general code list
   recfield jogvkod1, jogvkod2;
-  recfield alkmin;           // its last two characters; jogvkod1 is the first
-  recfield berforma;         // its code, named through the wage form list
+  recfield alkmin;    // its last two characters; jogvkod1 is the first
+  recfield berforma;  // its code, named through the wage form list
   recfield haviber, oraber, ridon, ridoh;
-  recfield mrend;            // its code, named through the work schedule list
+  recfield mrend;  // its code, named through the work schedule list
   recfield lanynev, anyanev;
-  recfield szulido;          // none: characters 2 to 7 of azon, century 19
+  recfield szulido;  // none: characters 2 to 7 of azon, century 19
   recfield szulhely, feor;
-  recfield bdatum, kdatum;   // entry and exit date ("Belépett", "Kilépett")
+  recfield bdatum, kdatum;  // entry and exit date ("Belépett", "Kilépett")
   recfield mnypkezd, mnypbef;
-  recfield eho;              // eho1 .. eho12
+  recfield eho;  // eho1 .. eho12
 
   // Every field with its name, for checks that walk a layout.
   constexpr auto fields() const {
+    // clang-format off
     return std::to_array<namedfield>({{"azon", azon},         {"nev", nev},           {"szerv", szerv},
                                       {"munkakor", munkakor}, {"jogvkod1", jogvkod1}, {"jogvkod2", jogvkod2},
                                       {"alkmin", alkmin},     {"berforma", berforma}, {"haviber", haviber},
@@ -39,6 +40,7 @@ struct dtlayout {
                                       {"szulido", szulido},   {"szulhely", szulhely}, {"feor", feor},
                                       {"bdatum", bdatum},     {"kdatum", kdatum},     {"mnypkezd", mnypkezd},
                                       {"mnypbef", mnypbef},   {"eho", eho}});
+    // clang-format on
   }
 };
 
@@ -58,9 +60,7 @@ struct kodlayout {
   size_t recordsize;
   recfield kind, code, name;
 
-  constexpr auto fields() const {
-    return std::to_array<namedfield>({{"kind", kind}, {"code", code}, {"name", name}});
-  }
+  constexpr auto fields() const { return std::to_array<namedfield>({{"kind", kind}, {"code", code}, {"name", name}}); }
 };
 
 // Work schedule file mrend<yy>.dat: the schedule code and its name.

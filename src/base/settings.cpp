@@ -150,9 +150,7 @@ std::string rootfolder() {
 #endif
 }
 
-std::string settingspath() {
-  return joinpath(joinpath(joinpath(rootfolder(), "Params"), "Veltor"), "veltor.par");
-}
+std::string settingspath() { return joinpath(joinpath(joinpath(rootfolder(), "Params"), "Veltor"), "veltor.par"); }
 
 std::string cardoutputpath(const std::string& name) {
   return joinpath(joinpath(joinpath(rootfolder(), "temp"), "doskarton"), name);
@@ -192,8 +190,7 @@ void writesettings(const std::string& path, const settings& s) {
   if (s.preview || !ini.value("exepar", previewkey).empty()) ini.set("exepar", previewkey, s.preview ? "1" : "0");
   if (s.issuer) ini.set("exepar", issuerkey, *s.issuer);
   if (s.issuerplace) ini.set("exepar", issuerplacekey, *s.issuerplace);
-  if (!ensurefolder(path))
-    throw failure("A beállítások könyvtára nem hozható létre: " + parentpath(path));
+  if (!ensurefolder(path)) throw failure("A beállítások könyvtára nem hozható létre: " + parentpath(path));
   savefile(path, ini.text());
 }
 

@@ -31,8 +31,8 @@ class inifile {
 // $DOSBER_ROOT where it is set; otherwise "c:\Kalibra Bt" on Windows and
 // elsewhere $XDG_DATA_HOME/Kalibra Bt, else ~/.local/share/Kalibra Bt.
 std::string rootfolder();
-std::string settingspath();   // root + Params/Veltor/veltor.par
-std::string cardpdfpath();    // root + temp/doskarton/doskarton.pdf
+std::string settingspath();  // root + Params/Veltor/veltor.par
+std::string cardpdfpath();   // root + temp/doskarton/doskarton.pdf
 // Another file of the card output folder (the person's cards, the summary).
 std::string cardoutputpath(const std::string& name);
 std::string summarypdfpath();  // root + temp/doskarton/osszesito.pdf (the earnings summary)

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <set>
-#include <memory>
 #include <string>
 
 #include "archive/archive.h"
@@ -26,6 +26,7 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "cli/progressline.h"
+#include "person/person.h"
 #include "register/documentregister.h"
 #include "register/sha256.h"
 #include "report/bulkwriter.h"
@@ -36,7 +37,6 @@
 #include "report/personcards.h"
 #include "report/registerexport.h"
 #include "report/summaryreport.h"
-#include "person/person.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
 

@@ -19,8 +19,8 @@ struct gridrow {
 };
 
 struct cardgrid {
-  std::string jvkezd;    // employment start of the grid's first item row
-  std::string jogvkod1;  // staff group code of that row
+  std::string jvkezd;         // employment start of the grid's first item row
+  std::string jogvkod1;       // staff group code of that row
   std::vector<gridrow> rows;  // ordered by kodtip, then kod
 };
 

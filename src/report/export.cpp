@@ -37,8 +37,10 @@ class textout {
 void rowjson(jsonwriter& w, const memtable& t, size_t row, std::vector<std::string_view>& texts,
              std::vector<double>& numbers) {
   for (int f = 0; f < t.fieldcount(); ++f) {
-    if (t.field(f).type == fieldtype::text) texts[f] = t.textview(row, f);
-    else if (t.field(f).type == fieldtype::floating) numbers[f] = t.numberat(row, f);
+    if (t.field(f).type == fieldtype::text)
+      texts[f] = t.textview(row, f);
+    else if (t.field(f).type == fieldtype::floating)
+      numbers[f] = t.numberat(row, f);
   }
   w.beginobject();
   for (int f = 0; f < t.fieldcount(); ++f) {

@@ -23,9 +23,14 @@ namespace {
 
 constexpr float mm_per_pt = 25.4f / 72.0f;
 
-constexpr const char* fontbases[ftip_end + 1] = {
-    "", "dejavusans", "dejavusans-bold", "dejavusans-oblique",
-    "dejavusanscondensed", "dejavusanscondensed-bold", "dejavusanscondensed-oblique", ""};
+constexpr const char* fontbases[ftip_end + 1] = {"",
+                                                 "dejavusans",
+                                                 "dejavusans-bold",
+                                                 "dejavusans-oblique",
+                                                 "dejavusanscondensed",
+                                                 "dejavusanscondensed-bold",
+                                                 "dejavusanscondensed-oblique",
+                                                 ""};
 
 int facetype(int type) { return type <= ftip_begin || type >= ftip_end ? int(ftip_dscn) : type; }
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::array<const char*, 46> labels{
     "",
+    // clang-format off
     "Bérezett nap",    "Ledolgozott nap", "Rendes szab.nap", "Apa m.idő kedv",  "Fiz.ünnep nap",
     "Fiz.távol.nap",   "Betegszb.nap",    "Egyéb táv.nap",   "Pihenő nap",      "Fizetett óra",
     "Túlóra óra",      "Béralap",         "Bruttó",          "Túlfizetés",      "Letiltás össz.",
@@ -18,6 +19,7 @@ constexpr std::array<const char*, 46> labels{
     "Magánp.tagdíj",   "Magánp.kieg",     "ÖNYP.tagdíj",     "ÖEGP.tagdíj",     "Munkaváll.jár.",
     "Vállalk.jár.",    "Fiz.TB alap",     "Startalap ö.",    "Start15 alap",    "Start25 alap",
     "Fiz.egj.alap",    "Fiz.nyj alap",    "Levont egj.alap", "Levont nyj.alap", "MPtag nyj alap",
+    // clang-format on
 };
 
 int decimalvalue(std::string_view code) {
@@ -31,13 +33,12 @@ int decimalvalue(std::string_view code) {
 
 }  // namespace
 
-std::string itemlabel(int number) {
-  return number >= 1 && number <= 45 ? labels[number] : "";
-}
+std::string itemlabel(int number) { return number >= 1 && number <= 45 ? labels[number] : ""; }
 
 std::string itemname(std::string_view kodtip, std::string_view kod, const namevaluelist& itemnames) {
   if (kod.empty()) return {};
   if (kod[0] == '6') return itemnames.value(kod);
+  // clang-format off
   switch (kodtip.empty() ? '\0' : kodtip[0]) {
     case '1': case '2': case '5': case '6': case '7': case '8':
       return itemlabel(decimalvalue(kod));
@@ -46,6 +47,7 @@ std::string itemname(std::string_view kodtip, std::string_view kod, const nameva
     default:
       return {};
   }
+  // clang-format on
 }
 
 }  // namespace dosber

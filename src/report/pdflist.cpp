@@ -113,8 +113,7 @@ int tpdflist::styletype(std::string_view style) const {
   return normalfont;
 }
 
-float tpdflist::writecell(std::string_view text, bool right, float cx, float cy, float width,
-                          std::string_view style) {
+float tpdflist::writecell(std::string_view text, bool right, float cx, float cy, float width, std::string_view style) {
   int type = normalfont;
   if (!style.empty()) {
     if (style[0] == 'B') {
@@ -150,7 +149,8 @@ void tpdflist::writeat(std::string_view text, std::string_view style, float at, 
 void tpdflist::writebox(std::string_view text, int alignment, float at, float width, std::string_view style) {
   int type = styletype(style);
   float w = measure(text, type, fontsize).width;
-  if (page >= 0) pages_[page].ops.emplace_back(rectangle{leftmargin + at, y + linegap, width + 3, linegap + lineheight});
+  if (page >= 0)
+    pages_[page].ops.emplace_back(rectangle{leftmargin + at, y + linegap, width + 3, linegap + lineheight});
   switch (alignment) {
     case 0: writecell(text, false, at + 1, y, width, style); break;
     case 1: writecell(text, false, at + 1 + std::max(width - w, 0.0f) * 0.5f, y, width, style); break;
@@ -252,7 +252,8 @@ tpdflist::headerblock tpdflist::layoutheader() {
   if (!header->left1.empty() || !header->right1.empty()) {
     std::vector<std::string> right = wraptext(header->right1, normalfont, usablewidth, usablewidth, 1);
     if (!right.empty()) h.right1 = right.front();
-    float room = h.right1.empty() ? usablewidth : usablewidth - measure(h.right1, normalfont, fontsize).width - headergap;
+    float room =
+        h.right1.empty() ? usablewidth : usablewidth - measure(h.right1, normalfont, fontsize).width - headergap;
     h.first = wraptext(header->left1, normalfont, room, usablewidth, most);
     if (h.first.empty()) h.first.emplace_back();
   }

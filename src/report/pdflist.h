@@ -102,8 +102,8 @@ class tpdflist {
   bool showfile(bool usedefaultviewer);
 
   // --- table printing ---
-  bool printtable(const memtable* table, const std::vector<std::string>* columns, progress* bar,
-                  int smallest, int largest);
+  bool printtable(const memtable* table, const std::vector<std::string>* columns, progress* bar, int smallest,
+                  int largest);
   void setheadercallback(std::function<void(tpdflist&)> f) { onheader = std::move(f); }
   void setrowcallback(std::function<void(tpdflist&)> f) { onrow = std::move(f); }
   // The style ("B", "I" or empty) of the dataset's current row: the cells of

@@ -139,8 +139,8 @@ std::string amendpdf(std::string pdf, const std::string& created, bool showoutli
     pdf += entry;
   }
   pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R /Info " +
-         std::to_string(info) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+         std::to_string(info) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
   return pdf;
 }
 

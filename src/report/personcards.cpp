@@ -54,9 +54,12 @@ struct personrow {
   bool always;
 };
 constexpr personrow personrows[] = {
-    {"Név", &persondata::nev, true},          {"Születési idő", &persondata::szulido, true},
-    {"Születés helye", &persondata::szulhely, false}, {"Anyja neve", &persondata::anyanev, true},
-    {"Lánynév", &persondata::lanynev, false}, {"Azonosító", &persondata::azon, true},
+    {"Név", &persondata::nev, true},
+    {"Születési idő", &persondata::szulido, true},
+    {"Születés helye", &persondata::szulhely, false},
+    {"Anyja neve", &persondata::anyanev, true},
+    {"Lánynév", &persondata::lanynev, false},
+    {"Azonosító", &persondata::azon, true},
 };
 
 // The first page(s): the person, then a line per card with the page it
@@ -67,8 +70,8 @@ class indexdocument {
       : p_(p), parts_(parts), serial_(serial) {}
 
   std::unique_ptr<tpdflist> make() {
-    info_ = listinfotype{p_.person.nev, serial_.empty() ? std::string() : serialline(serial_), "Készült: " + today(),
-                         true};
+    info_ =
+        listinfotype{p_.person.nev, serial_.empty() ? std::string() : serialline(serial_), "Készült: " + today(), true};
     auto doc = std::make_unique<tpdflist>();
     w_ = doc.get();
     tpdflist& w = *doc;

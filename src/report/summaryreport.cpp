@@ -38,7 +38,8 @@ double rounded(double v) {
 
 // The total row of a year: where it has several rows and some figure.
 bool showtotal(const summaryyear& y) {
-  return y.entries > 1 && std::any_of(y.sums.printed.begin(), y.sums.printed.end(), [](const auto& v) { return v.has_value(); });
+  return y.entries > 1 &&
+         std::any_of(y.sums.printed.begin(), y.sums.printed.end(), [](const auto& v) { return v.has_value(); });
 }
 
 // A line without the blanks at its end.
@@ -528,7 +529,8 @@ constexpr textcolumn textcolumns[] = {
     {"Cég", [](const summaryentry& e) { return companytext(e); }},
     {"Jogviszony kezdete", [](const summaryentry& e) { return datetext(e.bdatum.empty() ? e.jvkezd : e.bdatum); }},
     {"Kilépett", [](const summaryentry& e) { return datetext(e.kdatum); }},
-    {"Állománycsoport", [](const summaryentry& e) { return e.allomanycsoport.empty() ? e.jogvnev1 : e.allomanycsoport; }},
+    {"Állománycsoport",
+     [](const summaryentry& e) { return e.allomanycsoport.empty() ? e.jogvnev1 : e.allomanycsoport; }},
 };
 constexpr size_t companycolumn = 1;
 using textcells = std::array<std::string, std::size(textcolumns)>;
@@ -576,7 +578,8 @@ std::vector<textline> textlines(const earningssummary& s) {
       for (size_t i = 0; i < details.size(); ++i) l.details += (i ? "; " : "") + details[i];
       out.push_back(std::move(l));
     }
-    if (showtotal(y)) out.push_back({totaltexts(std::to_string(y.year), totallabel), amounts(y.sums.printed, true), {}});
+    if (showtotal(y))
+      out.push_back({totaltexts(std::to_string(y.year), totallabel), amounts(y.sums.printed, true), {}});
   }
   if (!s.years.empty()) out.push_back({totaltexts("", grandtotallabel), amounts(s.total.printed, true), {}});
   return out;
@@ -702,7 +705,8 @@ void writesummarytext(std::ostream& out, const earningssummary& s, const issuerb
   for (const textline& l : lines) {
     for (size_t i = 0; i < texts; ++i) widths[i] = std::max(widths[i], charcount(l.texts[i]));
     if (l.amounts.size() == summarylabels.size())
-      for (size_t k = 0; k < l.amounts.size(); ++k) widths[texts + k] = std::max(widths[texts + k], charcount(l.amounts[k]));
+      for (size_t k = 0; k < l.amounts.size(); ++k)
+        widths[texts + k] = std::max(widths[texts + k], charcount(l.amounts[k]));
   }
   // The company's column gives way so that a line stays within the width.
   size_t others = 2 * (widths.size() - 1);
@@ -743,8 +747,8 @@ void writesummarytext(std::ostream& out, const earningssummary& s, const issuerb
   if (!s.absences.empty()) {
     out << "\nTávollétek:\n";
     for (const summaryabsence& a : s.absences) {
-      std::string line = std::to_string(a.year) + "  " + shortened(a.companyname, 40) + "  " + a.kod + " " +
-                         a.megnev + "  " + a.tol + "–" + a.ig;
+      std::string line = std::to_string(a.year) + "  " + shortened(a.companyname, 40) + "  " + a.kod + " " + a.megnev +
+                         "  " + a.tol + "–" + a.ig;
       out << shortened(line, textwidth) << "\n";
     }
   }

@@ -215,11 +215,12 @@ void tpdflist::writeline(const std::vector<column>& cols, const std::function<st
 
 void tpdflist::printrow(const std::vector<column>& cols) {
   std::string style = rowstyle ? rowstyle(*dataset) : std::string();
-  writeline(cols, [&](size_t i) { return fieldtext(static_cast<int>(i)); }, style);
+  writeline(
+      cols, [&](size_t i) { return fieldtext(static_cast<int>(i)); }, style);
 }
 
-bool tpdflist::printtable(const memtable* table, const std::vector<std::string>* list, progress* bar,
-                          int smallest, int largest) {
+bool tpdflist::printtable(const memtable* table, const std::vector<std::string>* list, progress* bar, int smallest,
+                          int largest) {
   dataset = table;
   if (!table || table->rowcount() == 0) return false;
   columns = list;

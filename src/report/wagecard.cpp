@@ -43,7 +43,7 @@ constexpr personrow personrows[] = {
     {"Órabér", "oraber", "###,###.##"},
 };
 
-constexpr const char* monthheaders[] = {"JAN", "FEB", "MÁR", "ÁPR", "MÁJ", "JÚN",
+constexpr const char* monthheaders[] = {"JAN", "FEB", "MÁR",   "ÁPR", "MÁJ", "JÚN",
                                         "JÚL", "AUG", "SZEPT", "OKT", "NOV", "DEC"};
 
 class wagecard {

@@ -139,8 +139,7 @@ void column::appendkey(std::string& key, size_t row, bool collated) const {
 }
 
 void column::appendkeyof(std::string& key, const value& converted, bool collated) {
-  std::visit(overloaded{[&](const std::string& s) { dosber::appendkey(key, s, collated); },
-                        [](std::monostate) {},
+  std::visit(overloaded{[&](const std::string& s) { dosber::appendkey(key, s, collated); }, [](std::monostate) {},
                         [&](const auto& v) { dosber::appendkey(key, v); }},
              converted);
 }

@@ -18,6 +18,7 @@ struct employeefield {
 };
 
 inline constexpr std::array<employeefield, 44> employeefields{{
+    // clang-format off
     {"azon", fieldtype::text, 11},       {"nev", fieldtype::text, 40},
     {"szulido", fieldtype::text, 10},    {"szulhely", fieldtype::text, 40},
     {"szerv", fieldtype::text, 20},      {"munkakor", fieldtype::text, 30},
@@ -40,6 +41,7 @@ inline constexpr std::array<employeefield, 44> employeefields{{
     {"eho8", fieldtype::floating, 0},    {"eho9", fieldtype::floating, 0},
     {"eho10", fieldtype::floating, 0},   {"eho11", fieldtype::floating, 0},
     {"eho12", fieldtype::floating, 0},   {"archiv", fieldtype::text, 1},
+    // clang-format on
 }};
 
 // How a column of the grid gives way where the grid is too narrow for all:

@@ -45,8 +45,7 @@ void memtable::setmask(std::string_view name, std::string mask) {
 
 int memtable::fieldindex(std::string_view name) const {
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].name.size() == name.size() && equalsignorecase(fields_[i].name, name))
-      return static_cast<int>(i);
+    if (fields_[i].name.size() == name.size() && equalsignorecase(fields_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -213,18 +212,15 @@ void memtable::settle() const {
     pending_.clear();
     sorted_.resize(nrows_);
     for (size_t i = 0; i < nrows_; ++i) sorted_[i] = i;
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [this](size_t a, size_t b) { return keys_[a] < keys_[b]; });
+    std::stable_sort(sorted_.begin(), sorted_.end(), [this](size_t a, size_t b) { return keys_[a] < keys_[b]; });
     resort_ = false;
     visibledirty_ = true;
   }
   if (!pending_.empty()) {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [this](size_t a, size_t b) { return keys_[a] < keys_[b]; });
+    std::stable_sort(pending_.begin(), pending_.end(), [this](size_t a, size_t b) { return keys_[a] < keys_[b]; });
     std::vector<size_t> merged;
     merged.reserve(sorted_.size() + pending_.size());
-    std::merge(sorted_.begin(), sorted_.end(), pending_.begin(), pending_.end(),
-               std::back_inserter(merged),
+    std::merge(sorted_.begin(), sorted_.end(), pending_.begin(), pending_.end(), std::back_inserter(merged),
                [this](size_t a, size_t b) { return keys_[a] < keys_[b]; });
     sorted_.swap(merged);
     pending_.clear();
@@ -372,8 +368,7 @@ void memtable::set(std::string_view name, const value& v) {
   if (filter_) visibledirty_ = true;
 }
 
-bool memtable::locate(const std::vector<std::string>& names, const std::vector<value>& values,
-                      bool caseinsensitive) {
+bool memtable::locate(const std::vector<std::string>& names, const std::vector<value>& values, bool caseinsensitive) {
   std::vector<int> fs;
   for (const auto& n : names) {
     int f = fieldindex(n);

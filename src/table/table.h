@@ -64,9 +64,9 @@ class memtable {
   void first();
   void next();
   bool eof() const;
-  bool empty() const;             // no row passes the filter
-  int recno() const;              // 1-based position of the current row, 0 when none
-  bool moveto(size_t position);   // 0-based position among the visible rows
+  bool empty() const;            // no row passes the filter
+  int recno() const;             // 1-based position of the current row, 0 when none
+  bool moveto(size_t position);  // 0-based position among the visible rows
   size_t visiblecount() const;
   // Storage number of the current row (-1 when none) and of a visible row.
   long currentrow() const;
@@ -95,8 +95,7 @@ class memtable {
 
   // Moves to the first visible row whose fields equal the values; false and
   // no move when there is none.
-  bool locate(const std::vector<std::string>& fields, const std::vector<value>& values,
-              bool caseinsensitive = false);
+  bool locate(const std::vector<std::string>& fields, const std::vector<value>& values, bool caseinsensitive = false);
 
   // A row filter; the cursor moves to the first passing row.
   void setfilter(std::function<bool(const memtable&, size_t row)> filter);

@@ -100,9 +100,7 @@ void writebytes(const std::string& path, const bytes& data) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void writetext(const std::string& path, std::string_view text) {
-  writebytes(path, bytes(text.begin(), text.end()));
-}
+void writetext(const std::string& path, std::string_view text) { writebytes(path, bytes(text.begin(), text.end())); }
 
 void writelist(const std::string& path, size_t recordsize, const std::vector<record>& records) {
   listwriter out(path, recordsize);

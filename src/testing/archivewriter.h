@@ -22,7 +22,7 @@ void putreal48(unsigned char* p, double v);
 class record {
  public:
   explicit record(size_t size, unsigned char fill = ' ') : b_(size, fill) {}
-  record& raw(int offset, std::string_view data);              // bytes as given
+  record& raw(int offset, std::string_view data);             // bytes as given
   record& text(int offset, int width, std::string_view utf8,  // cp852, blank-padded
                bool byte8f = false);
   record& byte(int offset, unsigned char c);
@@ -75,17 +75,17 @@ class listwriter {
 struct employee {
   std::string azon = "15607231234";  // 11 characters
   std::string nev = "Kiss Anna";
-  std::string birthdate = "19560723";  // szulido, read from 1997 on
-  std::string birthplace = "Budapest";  // szulhely
-  std::string orgunit = "0012", job = "0034";  // the codes of szerv and munkakor
+  std::string birthdate = "19560723";           // szulido, read from 1997 on
+  std::string birthplace = "Budapest";          // szulhely
+  std::string orgunit = "0012", job = "0034";   // the codes of szerv and munkakor
   char staffgroup = '1', employmenttype = '1';  // jogvkod1, jogvkod2
-  std::string status = "20";  // last two characters of alkmin, from 1998
-  char wageform = '1';  // the code of berforma
+  std::string status = "20";                    // last two characters of alkmin, from 1998
+  char wageform = '1';                          // the code of berforma
   double monthlywage = 0, hourlywage = 0, dailyhours = 8, monthlyhours = 174;  // haviber, oraber, ridon, ridoh
-  char schedule = 'A';  // the code of mrend
-  std::string maidenname, mothername = "Nagy Mária";  // lanynev, anyanev
+  char schedule = 'A';                                                         // the code of mrend
+  std::string maidenname, mothername = "Nagy Mária";                           // lanynev, anyanev
   std::string feor = "1234";
-  std::string entry = "19920101", exit = "        ";  // bdatum, kdatum
+  std::string entry = "19920101", exit = "        ";         // bdatum, kdatum
   std::string mnypstart = "        ", mnypend = "        ";  // mnypkezd, mnypbef
   double eho[12] = {};
   bool byte8f = false;  // write "Á" of the names as 0x8F
@@ -128,7 +128,7 @@ class wagerecord {
   // Every item part of the layout: reals take the value, 16-bit integers the
   // value within their range.
   wagerecord& everyitem(double value);
-  wagerecord& allowance(int i, double amount);  // 1-based
+  wagerecord& allowance(int i, double amount);                            // 1-based
   wagerecord& freeentry(int slot, std::string_view code, double amount);  // slot from 0
   record& data() { return r_; }
   const record& data() const { return r_; }

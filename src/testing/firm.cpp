@@ -17,11 +17,12 @@
 namespace dosber::testing {
 namespace {
 
-const char* surnames[] = {"Kovács", "Szabó", "Tóth", "Nagy", "Horváth", "Varga", "Kiss", "Molnár", "Németh",
-                          "Farkas", "Balogh", "Papp", "Takács", "Juhász", "Lakatos", "Mészáros", "Oláh", "Simon",
-                          "Rácz", "Fekete", "Szűcs", "Ábrahám", "Öveges", "Ürögi", "Szekovics", "Érsek", "Csonka"};
-const char* givennames[] = {"Anna", "Ágnes", "Éva", "Zsuzsanna", "Erzsébet", "Ildikó", "Gábor", "László", "István",
-                            "Ödön", "Győző", "Árpád", "Tünde", "Ernő", "Júlia", "Lőrinc", "Csaba", "Dóra"};
+const char* surnames[] = {"Kovács",  "Szabó",    "Tóth",   "Nagy",      "Horváth", "Varga",  "Kiss",
+                          "Molnár",  "Németh",   "Farkas", "Balogh",    "Papp",    "Takács", "Juhász",
+                          "Lakatos", "Mészáros", "Oláh",   "Simon",     "Rácz",    "Fekete", "Szűcs",
+                          "Ábrahám", "Öveges",   "Ürögi",  "Szekovics", "Érsek",   "Csonka"};
+const char* givennames[] = {"Anna", "Ágnes", "Éva",   "Zsuzsanna", "Erzsébet", "Ildikó", "Gábor",  "László", "István",
+                            "Ödön", "Győző", "Árpád", "Tünde",     "Ernő",     "Júlia",  "Lőrinc", "Csaba",  "Dóra"};
 const char* places[] = {"Budapest", "Győr", "Pécs", "Debrecen", "Szeged", "Miskolc", "Kecskemét", "Székesfehérvár"};
 
 constexpr int persons = 18000, twice = 2000;  // the last `twice` persons have two employments
@@ -44,8 +45,8 @@ std::vector<employee> employments(const yearinfo& year) {
     int by = 40 + p % 45, bm = 1 + p % 12, bd = 1 + (p * 7) % 28;
     char serial[8];
     std::snprintf(serial, sizeof serial, "%04d", p % 10000);
-    e.azon = std::string(1, static_cast<char>('1' + p / 10000)) + twodigits(by) + twodigits(bm) + twodigits(bd) +
-             serial;
+    e.azon =
+        std::string(1, static_cast<char>('1' + p / 10000)) + twodigits(by) + twodigits(bm) + twodigits(bd) + serial;
     e.birthdate = "19" + twodigits(by) + twodigits(bm) + twodigits(bd);
     e.nev = std::string(surnames[p % 27]) + " " + givennames[(p / 27) % 18];
     if (p % 3) e.nev += std::string(" ") + givennames[(p / 7) % 18];
@@ -166,4 +167,3 @@ std::string writefirm(const std::string& root, const yearinfo& year) {
 }
 
 }  // namespace dosber::testing
-

@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   starts[2] = in.text(12);
   for (int n = in.number() * 4; n > 0; --n) {
     std::vector<value> item{in.number() % 4 ? azon : in.text(12)};
-    item.emplace_back(in.text(2));                  // jogvkod1
-    item.emplace_back(starts[in.number() % 3]);     // jvkezd
+    item.emplace_back(in.text(2));                                       // jogvkod1
+    item.emplace_back(starts[in.number() % 3]);                          // jvkezd
     for (size_t length : {5, 2, 4}) item.emplace_back(in.text(length));  // evho, kodtip, kod
     item.emplace_back(in.amount());
     state.items.append(std::move(item));
@@ -115,8 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The person's documents: one company-year of the same data, its
   // employment as the search would list it.
   personfile person;
-  person.person = {azon, employees.text("nev"), employees.text("szulido"), employees.text("szulhely"),
-                   employees.text("anyanev"), employees.text("lanynev")};
+  person.person = {azon,
+                   employees.text("nev"),
+                   employees.text("szulido"),
+                   employees.text("szulhely"),
+                   employees.text("anyanev"),
+                   employees.text("lanynev")};
   personcompany c;
   c.year = 1992 + static_cast<int>(in.number() % 14);
   c.yearfolder = in.text(8);

@@ -1,14 +1,14 @@
 // A card load: a valid employee, fuzzed absence and wage card files.
 #include <cstdint>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
+#include "archive/yearlayouts.h"
 #include "base/errors.h"
 #include "base/paths.h"
-#include "archive/yearlayouts.h"
-#include "testing/archivewriter.h"
 #include "fuzzinput.h"
 #include "table/employeetable.h"
+#include "testing/archivewriter.h"
 
 using namespace dosber;
 using namespace dosber::fuzzing;

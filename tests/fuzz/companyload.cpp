@@ -1,14 +1,14 @@
 // A company load over a fuzzed set of archive files.
 #include <cstdint>
 
-#include "archive/archivestate.h"
 #include "archive/archive.h"
+#include "archive/archivestate.h"
+#include "archive/yearlayouts.h"
 #include "base/errors.h"
 #include "base/paths.h"
-#include "archive/yearlayouts.h"
-#include "testing/archivewriter.h"
 #include "fuzzinput.h"
 #include "table/employeetable.h"
+#include "testing/archivewriter.h"
 
 using namespace dosber;
 using namespace dosber::fuzzing;
@@ -23,10 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset(yearfolder);
   reset(folder);
   std::string mrend = testing::schedulefilename(y);
-  const std::string names[] = {joinpath(folder, "mber.par"), joinpath(folder, "dt.dat"),
-                               joinpath(folder, "arcdt.dat"), joinpath(folder, "kod.dat"),
-                               joinpath(folder, mrend),       joinpath(yearfolder, mrend),
-                               joinpath(folder, "jarkod.dat"), joinpath(folder, "levkod.dat"),
+  const std::string names[] = {joinpath(folder, "mber.par"),
+                               joinpath(folder, "dt.dat"),
+                               joinpath(folder, "arcdt.dat"),
+                               joinpath(folder, "kod.dat"),
+                               joinpath(folder, mrend),
+                               joinpath(yearfolder, mrend),
+                               joinpath(folder, "jarkod.dat"),
+                               joinpath(folder, "levkod.dat"),
                                joinpath(yearfolder, testing::wageparameterfilename(y))};
   put(names[0], "");
   for (const auto& [tag, bytes] : u.files) put(names[tag], bytes);

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "archive/archivestate.h"
-#include "base/paths.h"
 #include "archive/readers.h"
+#include "base/paths.h"
 #include "fuzzinput.h"
 
 using namespace dosber;

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "base/paths.h"
 #include "archive/yearlayouts.h"
+#include "base/paths.h"
+#include "fuzzinput.h"
 #include "table/employeetable.h"
 #include "testing/archivewriter.h"
-#include "fuzzinput.h"
 
 using namespace dosber;
 using namespace dosber::testing;
@@ -59,7 +59,8 @@ std::string cardseed(bool wide) {
     f.amount(wide ? (i % 2 ? most : -most) : 1000 + i);
   }
   f.number(wide ? 80 : 2);
-  for (int i = 0; i < (wide ? 80 : 2); ++i) f.number(1).text("11").text("Táppénz").text("1998.03.10").text("1998.03.15");
+  for (int i = 0; i < (wide ? 80 : 2); ++i)
+    f.number(1).text("11").text("Táppénz").text("1998.03.10").text("1998.03.15");
   return f.out;
 }
 }  // namespace
@@ -85,15 +86,19 @@ int main(int argc, char** argv) {
     unpacked company;
     company.year = static_cast<int>(i);
     company.files = {{0, readfile(joinpath(tmp, "mber.par"))}, {1, readfile(joinpath(tmp, "dt"))},
-                     {2, readfile(joinpath(tmp, "dt"))},        {3, readfile(joinpath(tmp, "kod"))},
-                     {4, readfile(joinpath(tmp, "mrend"))},     {6, readfile(joinpath(tmp, "jarkod"))},
-                     {7, readfile(joinpath(tmp, "levkod"))},    {8, readfile(joinpath(tmp, "ber"))}};
+                     {2, readfile(joinpath(tmp, "dt"))},       {3, readfile(joinpath(tmp, "kod"))},
+                     {4, readfile(joinpath(tmp, "mrend"))},    {6, readfile(joinpath(tmp, "jarkod"))},
+                     {7, readfile(joinpath(tmp, "levkod"))},   {8, readfile(joinpath(tmp, "ber"))}};
     seed(joinpath(out, "companyload"), "year" + std::to_string(i), pack(company));
 
     writeabsences(joinpath(tmp, "kinap"), y, {{a.azon, "11", "19950301", "19950315"}});
     writewages(joinpath(tmp, "karton"), y,
-               {wagerecord(y, a.azon, "9501").item(1, 21).item(13, 1000).allowance(1, 50).freeentry(0, "805", 10).freeentry(
-                    1, "909", 5)});
+               {wagerecord(y, a.azon, "9501")
+                    .item(1, 21)
+                    .item(13, 1000)
+                    .allowance(1, 50)
+                    .freeentry(0, "805", 10)
+                    .freeentry(1, "909", 5)});
     unpacked card;
     card.year = static_cast<int>(i);
     card.files = {{0, readfile(joinpath(tmp, "kinap"))},

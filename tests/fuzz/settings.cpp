@@ -1,8 +1,8 @@
 // The settings file: read, change and write back.
 #include <cstdint>
 
-#include "base/settings.h"
 #include "base/paths.h"
+#include "base/settings.h"
 #include "fuzzinput.h"
 
 using namespace dosber;

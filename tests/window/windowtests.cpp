@@ -18,18 +18,18 @@
 #include "app/elidedcells.h"
 #include "app/mainwindow.h"
 #include "app/preview.h"
+#include "app/registerdialog.h"
 #include "app/searchdialog.h"
 #include "archive/archive.h"
-#include "app/registerdialog.h"
-#include "base/settings.h"
 #include "archive/archivestate.h"
+#include "base/settings.h"
 #include "base/version.h"
 #include "fixtures.h"
+#include "register/documentregister.h"
+#include "register/sha256.h"
 #include "report/pdflist.h"
 #include "report/personcards.h"
 #include "table/employeetable.h"
-#include "register/documentregister.h"
-#include "register/sha256.h"
 
 using namespace dosber;
 using namespace dosber::testing;
@@ -453,7 +453,12 @@ class windowtests : public QObject {
     QCOMPARE(preview->windowTitle(), QString("Karton előnézet"));
     // No taller or wider than the screen offers: the path line stays in sight.
     QSize room = preview->screen()->availableGeometry().size();
-    QVERIFY2(preview->height() <= room.height() && preview->width() <= room.width(), qPrintable(QString("%1x%2 in %3x%4").arg(preview->width()).arg(preview->height()).arg(room.width()).arg(room.height())));
+    QVERIFY2(preview->height() <= room.height() && preview->width() <= room.width(),
+             qPrintable(QString("%1x%2 in %3x%4")
+                            .arg(preview->width())
+                            .arg(preview->height())
+                            .arg(room.width())
+                            .arg(room.height())));
     int pages = std::stoi(capture("pdfinfo '" + cardpdfpath() + "' | sed -n 's/^Pages: *//p'").out);
     QCOMPARE(preview->pagecount(), pages);
     QCOMPARE(preview->counter(), QString("1/%1").arg(pages));
@@ -473,7 +478,8 @@ class windowtests : public QObject {
     tempfolder out;
     l.r.savename = QString::fromStdString(out / "copy.pdf");
     QTest::keySequence(preview, QKeySequence::Save);
-    QCOMPARE(QString::fromStdString(lastcomponent(s(l.r.proposals.value(0)))), QString("Kovács Anna 1995 1992.01.01.pdf"));
+    QCOMPARE(QString::fromStdString(lastcomponent(s(l.r.proposals.value(0)))),
+             QString("Kovács Anna 1995 1992.01.01.pdf"));
     QCOMPARE(pdftext(out / "copy.pdf"), pdftext(cardpdfpath()));
     std::vector<registerentry> entries = openregister(registerfilepath())->entries({});
     QCOMPARE(entries.size(), size_t(2));
@@ -1040,7 +1046,8 @@ class windowtests : public QObject {
       int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
       for (int c = 0; c < gridcolumncount; ++c) {
         QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
-        QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 2 * margin <= grid->columnWidth(c), qPrintable(title));
+        QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 2 * margin <= grid->columnWidth(c),
+                 qPrintable(title));
       }
       for (int i = 0; i < grid->model()->rowCount(); ++i)
         for (int c : {1, 4, 5}) QVERIFY(!elidedcells::shortened(grid, grid->model()->index(i, c)));
@@ -1116,8 +1123,10 @@ class windowtests : public QObject {
     };
     int proposals = 0;
     std::vector<key> keys{
-        {Qt::CTRL | Qt::Key_E, [&] { return l.r.proposals.size() > proposals && l.r.proposals.last().endsWith(".csv"); }},
-        {Qt::CTRL | Qt::Key_S, [&] { return l.r.proposals.size() > proposals && l.r.proposals.last().endsWith(".pdf"); }},
+        {Qt::CTRL | Qt::Key_E,
+         [&] { return l.r.proposals.size() > proposals && l.r.proposals.last().endsWith(".csv"); }},
+        {Qt::CTRL | Qt::Key_S,
+         [&] { return l.r.proposals.size() > proposals && l.r.proposals.last().endsWith(".pdf"); }},
         {Qt::CTRL | Qt::Key_O, [&] { return !l.r.folderdialogs.isEmpty(); }},
     };
     // Which keys an edit box takes depends on the desktop's key scheme (on
@@ -1246,7 +1255,7 @@ class windowtests : public QObject {
     QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(preview));
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
     // A failed copy is told by the preview, too.
-l.r.whilesaving = nullptr;
+    l.r.whilesaving = nullptr;
     writebytes(out / "fajl", bytes{'x'});
     l.r.savename = QString::fromStdString(out / "fajl/harom.pdf");
     int warned = static_cast<int>(l.r.warnings.size());
@@ -1282,8 +1291,8 @@ l.r.whilesaving = nullptr;
                        qobject_cast<QAbstractSlider*>(w) || qobject_cast<QProgressBar*>(w);
         if (qobject_cast<QScrollBar*>(w) || !w->isVisibleTo(window) || w->window() != window) continue;
         if (control && !qobject_cast<QLabel*>(w))
-          QVERIFY2(!name(w).isEmpty(), qPrintable(window->windowTitle() + ": " + w->metaObject()->className() + " " +
-                                                 w->objectName()));
+          QVERIFY2(!name(w).isEmpty(),
+                   qPrintable(window->windowTitle() + ": " + w->metaObject()->className() + " " + w->objectName()));
       }
     };
     everycontrolnamed(l.w.get());
