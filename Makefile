@@ -5,7 +5,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-dev libfreetype-dev \
   fonts-dejavu-core fonts-dejavu-extra libicu-dev libcli11-dev rapidjson-dev nlohmann-json3-dev \
   qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang libclang-rt-14-dev \
-  dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time clang-tidy \
+  dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time clang-tidy clang-format \
   libsqlite3-dev libpq-dev nettle-dev postgresql
 FUZZERS = companyload cardload companyparameters settings cardlayout search
 # Seconds an input may take before it counts as a hang (more on a busy machine).
@@ -14,9 +14,11 @@ FUZZ_TIMEOUT ?= 2
 # integration), WERROR=OFF ends that; unset, the build keeps what it has.
 WERROR ?=
 TIDY ?= clang-tidy
+# The C++ sources that .clang-format formats.
+FORMATTED = $(shell find src tests tools bench \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) | sort)
 
 .PHONY: deps build run test bench clean test-sanitize fuzz fuzz-long fuzz-build install package bench-cli \
-  windows-deps windows windows-package test-windows tidy
+  windows-deps windows windows-package test-windows tidy format format-check
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -46,6 +48,14 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The sources in the form .clang-format gives them: format-check fails on
+# any difference, format rewrites them.
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "The sources are formatted."
+
+format: deps
+	clang-format -i $(FORMATTED)
 
 # clang-tidy with the checks of .clang-tidy over the sources of the programs
 # and the tools, each compiled as the build compiles it (compile_commands.json);
