@@ -35,6 +35,21 @@ inline std::string makecompany(const std::string& root, const yearinfo& y, const
   return folder;
 }
 
+// An archive written in a test: companies of several years, each with its
+// employees and wage records.
+struct testarchive {
+  tempfolder t;
+  std::string company(int yearnumber, const std::string& folder, const std::vector<employee>& people,
+                      const std::vector<wagerecord>& wages, const std::string& name = "Kalibra Bt.") {
+    const yearinfo& y = *yearfor(yearnumber);
+    std::string path = joinpath(joinpath(t.path(), yearfoldername(y)), folder);
+    writecompanyparameters(path, name, "12345678213");
+    writeemployees(joinpath(path, "dt.dat"), y, people);
+    writewages(joinpath(path, "karton.dat"), y, wages);
+    return path;
+  }
+};
+
 }  // namespace dosber::testing
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/platform.h"
 #include "register/documentregister.h"
 #include "register/sha256.h"
@@ -41,6 +43,16 @@ inline registerentry entry(const std::string& serial, const std::string& kind, c
   e.sha256 = sha256hex(serial);
   e.pages = 1;
   return e;
+}
+
+// What a failure says to the user; "(no failure)" when there is none.
+inline std::string told(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return describe(e);
+  }
+  return "(no failure)";
 }
 
 // pdfinfo's field of a PDF.

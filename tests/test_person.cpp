@@ -17,18 +17,7 @@ namespace {
 
 const char* azon = "15607231234";
 
-struct archive {
-  tempfolder t;
-  std::string company(int yearnumber, const std::string& folder, const std::vector<employee>& people,
-                      const std::vector<wagerecord>& wages, const std::string& name = "Kalibra Bt.") {
-    const yearinfo& y = *yearfor(yearnumber);
-    std::string path = joinpath(joinpath(t.path(), yearfoldername(y)), folder);
-    writecompanyparameters(path, name, "12345678213");
-    writeemployees(joinpath(path, "dt.dat"), y, people);
-    writewages(joinpath(path, "karton.dat"), y, wages);
-    return path;
-  }
-};
+using archive = testarchive;
 
 employee person(const std::string& entry, char staffgroup = '1', const std::string& exit = "        ") {
   employee e;

@@ -17,15 +17,6 @@ using namespace dosber::testing;
 
 namespace {
 
-std::string told(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return describe(e);
-  }
-  return "(no failure)";
-}
-
 // A connection of another clerk, outside the register.
 struct clerk {
   PGconn* conn;

@@ -66,15 +66,6 @@ std::string pragma(const std::string& path, const std::string& name) {
 }
 
 // What a failure says to the user.
-std::string told(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return describe(e);
-  }
-  return "(no failure)";
-}
-
 }  // namespace
 
 TEST(register, everyKindIsEnteredUnderDistinctIncreasingSerials) {

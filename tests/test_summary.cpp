@@ -22,19 +22,8 @@ const char* other = "26001011111";
 
 using items = std::vector<std::pair<int, double>>;
 
-// An archive written in the test: companies of several years.
-struct archive {
-  tempfolder t;
-
-  std::string company(int yearnumber, const std::string& folder, const std::vector<employee>& people,
-                      const std::vector<wagerecord>& wages, const std::string& name = "Kalibra Bt.") {
-    const yearinfo& y = *yearfor(yearnumber);
-    std::string path = joinpath(joinpath(t.path(), yearfoldername(y)), folder);
-    writecompanyparameters(path, name, "12345678213");
-    writeemployees(joinpath(path, "dt.dat"), y, people);
-    writewages(joinpath(path, "karton.dat"), y, wages);
-    return path;
-  }
+// An archive written in the test, and the summary of its person.
+struct archive : testarchive {
   earningssummary summary(const workcallbacks& callbacks = {}) const {
     return summarize(gatherperson(t.path(), azon, callbacks));
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "register/documentregister.h"
 
 namespace dosber {
 
@@ -36,6 +37,27 @@ inline constexpr const char* reason_serverfull = "betelt a kiszolgáló lemeze";
 inline constexpr const char* reason_denied = "nincs jogosultság a nyilvántartás tábláihoz";
 inline constexpr const char* reason_badlocation = "hibás a kapcsolódási leírás";
 inline constexpr const char* reason_database = "adatbázishiba";
+
+// An entry from a row of the columns the queries select, in their order:
+// text(i) gives column i as text; the year (0 for none) and the pages are
+// numbers already.
+template <class Text>
+registerentry entryofrow(const Text& text, int year, int pages) {
+  registerentry e;
+  e.serial = text(0);
+  e.time = text(1);
+  e.user = text(2);
+  e.host = text(3);
+  e.kind = text(4);
+  e.azon = text(5);
+  e.nev = text(6);
+  e.year = year;
+  e.companyfolder = text(8);
+  e.path = text(9);
+  e.sha256 = text(10);
+  e.pages = pages;
+  return e;
+}
 
 // The local year now: the year of a new serial.
 int yearnow();

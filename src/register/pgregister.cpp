@@ -215,20 +215,8 @@ class pgregister : public documentregister {
     std::vector<registerentry> out;
     for (int i = 0, n = PQntuples(r.get()); i < n; ++i) {
       auto text = [&](int c) { return std::string(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c)); };
-      registerentry e;
-      e.serial = text(0);
-      e.time = text(1);
-      e.user = text(2);
-      e.host = text(3);
-      e.kind = text(4);
-      e.azon = text(5);
-      e.nev = text(6);
-      e.year = PQgetisnull(r.get(), i, 7) ? 0 : std::atoi(PQgetvalue(r.get(), i, 7));
-      e.companyfolder = text(8);
-      e.path = text(9);
-      e.sha256 = text(10);
-      e.pages = std::atoi(PQgetvalue(r.get(), i, 11));
-      out.push_back(std::move(e));
+      int year = PQgetisnull(r.get(), i, 7) ? 0 : std::atoi(PQgetvalue(r.get(), i, 7));
+      out.push_back(entryofrow(text, year, std::atoi(PQgetvalue(r.get(), i, 11))));
     }
     return out;
   }

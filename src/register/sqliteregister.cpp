@@ -258,20 +258,7 @@ class sqliteregister : public documentregister {
     };
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-      registerentry e;
-      e.serial = text(0);
-      e.time = text(1);
-      e.user = text(2);
-      e.host = text(3);
-      e.kind = text(4);
-      e.azon = text(5);
-      e.nev = text(6);
-      e.year = sqlite3_column_int(st.s, 7);
-      e.companyfolder = text(8);
-      e.path = text(9);
-      e.sha256 = text(10);
-      e.pages = sqlite3_column_int(st.s, 11);
-      out.push_back(std::move(e));
+      out.push_back(entryofrow(text, sqlite3_column_int(st.s, 7), sqlite3_column_int(st.s, 11)));
     }
     if (rc != SQLITE_DONE) fail(false, rc);
     return out;
