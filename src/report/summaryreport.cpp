@@ -521,8 +521,11 @@ std::string shortened(const std::string& s, size_t n) {
 // entry, together, so that a column cannot lose either. A total row has the
 // year in the first and its label in the second (the company's).
 struct textcolumn {
+  using celltext = std::string (*)(const summaryentry&);
+  // Both, or it does not compile.
+  constexpr textcolumn(const char* c, celltext f) : caption(c), cell(f) {}
   const char* caption;
-  std::string (*cell)(const summaryentry&);
+  celltext cell;
 };
 constexpr textcolumn textcolumns[] = {
     {"Év", [](const summaryentry& e) { return std::to_string(e.year); }},
