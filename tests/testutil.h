@@ -12,8 +12,10 @@
 #ifndef PSAPI_VERSION
 #define PSAPI_VERSION 2
 #endif
-#include <psapi.h>
+// windows.h first: psapi.h builds on it.
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <cstdlib>
 #include <map>
