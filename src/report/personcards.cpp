@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
+#include "report/personblock.h"
 #include "report/wagecard.h"
 
 namespace dosber {
@@ -47,20 +48,6 @@ std::unique_ptr<tpdflist> cardof(const personcompany& c) {
   }
   return layoutwagecard(*c.state, *c.employees, static_cast<size_t>(row));
 }
-
-struct personrow {
-  const char* label;
-  std::string persondata::*field;
-  bool always;
-};
-constexpr personrow personrows[] = {
-    {"Név", &persondata::nev, true},
-    {"Születési idő", &persondata::szulido, true},
-    {"Születés helye", &persondata::szulhely, false},
-    {"Anyja neve", &persondata::anyanev, true},
-    {"Lánynév", &persondata::lanynev, false},
-    {"Azonosító", &persondata::azon, true},
-};
 
 // The first page(s): the person, then a line per card with the page it
 // starts on (pages counted from the first of the whole document).
@@ -102,16 +89,8 @@ class indexdocument {
   static constexpr float yearx = 0, companyx = 14, datex = 110, pagex = 170, pagewidth = 20;
 
   void writeperson() {
-    tpdflist& w = *w_;
-    w.writebox("A foglalkoztatott személy adatai", 1, 0, 103, "");
-    w.newline(1);
-    for (const personrow& r : personrows) {
-      if (!r.always && trimcontrol(p_.person.*r.field).empty()) continue;
-      w.writebox(r.label, 0, 0, 40, "");
-      w.writebox(p_.person.*r.field, 0, w.x, 60, "");
-      w.newline(1);
-    }
-    w.newline(1);
+    writepersonblock(*w_, p_.person);
+    w_->newline(1);
   }
 
   // A new page unless the lines fit on this one.

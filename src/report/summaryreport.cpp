@@ -14,6 +14,7 @@
 #include "report/issue.h"
 #include "report/jsonwriter.h"
 #include "report/pdflist.h"
+#include "report/personblock.h"
 #include "table/value.h"
 
 namespace dosber {
@@ -87,20 +88,7 @@ std::vector<std::string> skippedlines(const earningssummary& s) {
   return out;
 }
 
-struct personrow {
-  const char* label;
-  std::string earningssummary::*field;
-  bool always;  // shown even when empty
-};
-constexpr personrow personrows[] = {
-    {"Név", &earningssummary::nev, true},
-    {"Születési idő", &earningssummary::szulido, true},
-    {"Születés helye", &earningssummary::szulhely, false},
-    {"Anyja neve", &earningssummary::anyanev, true},
-    {"Lánynév", &earningssummary::lanynev, false},
-    {"Azonosító", &earningssummary::azon, true},
-};
-bool shown(const earningssummary& s, const personrow& r) { return r.always || !trimcontrol(s.*r.field).empty(); }
+persondata personof(const earningssummary& s) { return {s.azon, s.nev, s.szulido, s.szulhely, s.anyanev, s.lanynev}; }
 
 // Column headers broken at their last blank.
 std::vector<std::string> twolines(std::string_view label) {
@@ -251,14 +239,7 @@ class summarydocument {
     float lineheight = w.lineheight, linegap = w.linegap;
     w.setfontsize(10, w.orientation);
     w.newline(2);
-    w.writebox("A foglalkoztatott személy adatai", 1, 0, 103, "");
-    w.newline(1);
-    for (const personrow& r : personrows) {
-      if (!shown(s_, r)) continue;
-      w.writebox(r.label, 0, 0, 40, "");
-      w.writebox(s_.*r.field, 0, w.x, 60, "");
-      w.newline(1);
-    }
+    writepersonblock(w, personof(s_));
     w.fontsize = size;
     w.lineheight = lineheight;
     w.linegap = linegap;
@@ -695,8 +676,7 @@ void writesummaryjson(std::ostream& out, const earningssummary& s) {
 }
 
 void writesummarytext(std::ostream& out, const earningssummary& s, const issuerblock& issuer) {
-  for (const personrow& r : personrows)
-    if (shown(s, r)) out << r.label << ": " << s.*r.field << "\n";
+  for (const auto& [label, value] : personlines(personof(s))) out << label << ": " << value << "\n";
   std::vector<std::string> headers;
   for (const textcolumn& c : textcolumns) headers.push_back(c.caption);
   headers.insert(headers.end(), summarylabels.begin(), summarylabels.end());
