@@ -117,6 +117,15 @@ inline bool isassignment(const word& w) {
 }  // namespace detail
 #endif
 
+// A relative path written with "/" in the system's own form.
+inline std::string systempath(std::string path) {
+#ifdef _WIN32
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
 class tempfolder {
  public:
   tempfolder() {
@@ -143,15 +152,8 @@ class tempfolder {
     std::filesystem::remove_all(here(), ec);
   }
   const std::string& path() const { return path_; }
-#ifdef _WIN32
-  std::string operator/(std::string name) const {
-    for (char& c : name)
-      if (c == '/') c = '\\';
-    return path_ + "\\" + name;
-  }
-#else
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-#endif
+  // A path below the folder, given with "/" between its names.
+  std::string operator/(const std::string& name) const { return systempath(path_ + "/" + name); }
 
  private:
   std::filesystem::path here() const {
@@ -163,15 +165,6 @@ class tempfolder {
   }
   std::string path_;
 };
-
-// A relative path written with "/" in the system's own form.
-inline std::string systempath(std::string path) {
-#ifdef _WIN32
-  for (char& c : path)
-    if (c == '/') c = '\\';
-#endif
-  return path;
-}
 
 // A root folder of settings, cards and register for the tests of one
 // process that need none of their own: nothing is written outside a test
