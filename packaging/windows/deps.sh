@@ -8,7 +8,12 @@
 #   deps.sh --rebuild LIB…   build those libraries again (zlib, icu, qt, …)
 #
 # The prefix is $DOSBER_WINDOWS_CACHE/<versions> (default cache
-# ~/.cache/dosber-windows). Static libraries throughout. The sources come
+# ~/.cache/dosber-windows). Static libraries throughout. Where a folder of
+# prebuilt archives ($DOSBER_WINDOWS_PREBUILT, default ../shared/windows-deps
+# beside the source tree) holds dosber-windows-<versions>.tar.xz whose
+# VERSIONS agree with the versions below, it is unpacked instead of building
+# what it holds; what it lacks is built from source on top of it. A library
+# that fails to build stops the script with its log's end. The sources come
 # through a sources list of this script's own (deb-src lines), passed to apt
 # with -o options: the machine's apt set-up is left alone. A Debian revision
 # whose files the archive no longer serves gives way to the next older one;
@@ -29,6 +34,7 @@ versions="qtbase-6.4.2 icu-72.1 cairo-1.16.0 pixman-0.42.2 freetype-2.12.1 libpn
 sqlite-3.40.1 nettle-3.8.1 googletest-1.12.1 libpq-15"
 name=qt6.4.2-icu72.1-r$recipe
 prefix=$cache/$name
+prebuilt=${DOSBER_WINDOWS_PREBUILT-$(cd "$here/../../.." && pwd)/shared/windows-deps}
 if [ "${1:-}" = --prefix ]; then echo "$prefix"; exit 0; fi
 rebuild=
 if [ "${1:-}" = --rebuild ]; then
@@ -87,17 +93,57 @@ if [ -n "$missing" ]; then
   fi
 fi
 
-steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt"
+steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt libpq"
 ready=1
 # Prefixes made before RapidJSON, or before libpq's threads were renamed.
 [ -d "$prefix/include/rapidjson" ] || rm -f "$prefix/stamps/headers"
 [ -z "$(pqthreadnames)" ] || rm -f "$prefix/stamps/libpq"
+# A prefix of an earlier recipe that went on without libpq.
+rm -f "$prefix/stamps/libpq-failed"
 for s in $steps; do [ -e "$prefix/stamps/$s" ] || ready=; done
-[ -e "$prefix/stamps/libpq" ] || [ -e "$prefix/stamps/libpq-failed" ] || ready=
 if [ -z "$rebuild" ] && [ -n "$ready" ] && [ -e "$prefix/toolchain.cmake" ]; then
   echo "The Windows libraries are ready in $prefix"
   exit 0
 fi
+
+# --- a prebuilt prefix -------------------------------------------------------------------
+# Unpacks $prebuilt/dosber-windows-$name.tar.xz in place of the prefix when
+# it holds a library the prefix lacks and every version it lists is one this
+# recipe builds; its absolute paths are moved to this prefix. Anything else
+# (no archive, another recipe, other versions, a damaged file) leaves the
+# prefix to be built from source, and says why.
+unpackprebuilt() {
+  [ -z "$rebuild" ] && [ -n "$prebuilt" ] || return 0
+  local archive=$prebuilt/dosber-windows-$name.tar.xz
+  if [ ! -f "$archive" ]; then
+    [ -d "$prebuilt" ] && note "no prebuilt $(basename "$archive") in $prebuilt: building from source"
+    return 0
+  fi
+  local tmp=$cache/.unpack-$$ s wanted= v old
+  rm -rf "$tmp"; mkdir -p "$tmp"
+  note "unpacking $archive ($(sha256sum "$archive" | cut -c1-16)…)"
+  if ! tar -xJf "$archive" -C "$tmp" || [ ! -f "$tmp/$name/VERSIONS" ] || [ ! -f "$tmp/$name/toolchain.cmake" ]; then
+    rm -rf "$tmp"; note "$archive is not a prefix for $name: building from source"; return 0
+  fi
+  while read -r v; do
+    [ -n "$v" ] || continue
+    case " $(echo $versions) " in
+      *" $v "*) ;;
+      *) rm -rf "$tmp"; note "$archive holds $v, this recipe builds otherwise: building from source"; return 0;;
+    esac
+  done < "$tmp/$name/VERSIONS"
+  for s in $(ls "$tmp/$name/stamps"); do done_ "$s" || wanted=1; done
+  if [ -z "$wanted" ]; then rm -rf "$tmp"; return 0; fi
+  old=$(sed -n 's|^set(DOSBER_WINDOWS_DEPS "\(.*\)")$|\1|p' "$tmp/$name/toolchain.cmake")
+  if [ -n "$old" ] && [ "$old" != "$prefix" ]; then
+    grep -rlIF "$old" "$tmp/$name" | xargs -r -d '\n' sed -i "s|$old|$prefix|g"
+  fi
+  rm -rf "$prefix"
+  mv "$tmp/$name" "$prefix"
+  rm -rf "$tmp"
+  note "prebuilt libraries in $prefix: $(ls "$prefix/stamps" | tr '\n' ' ')"
+}
+unpackprebuilt
 
 mkdir -p "$prefix/stamps" "$src" "$bld" "$log"
 
@@ -407,15 +453,17 @@ build_qt() {
     "$dir/LICENSES/GPL-2.0-only.txt" "$dir/debian/copyright"
 }
 
-# The PostgreSQL client library: wanted, not required (the register's
-# connection to an office's shared database). Static, with the parts of the
-# source tree it is made of (libpgcommon, libpgport) beside it.
+# The PostgreSQL client library (the register's connection to an office's
+# shared database). Static, with the parts of the source tree it is made of
+# (libpgcommon, libpgport) beside it.
 build_libpq() {
   fetch postgresql-15
   local b=$bld/libpq; rm -rf "$b"; mkdir -p "$b"
   (cd "$b" && run libpq "$dir/configure" --host=$host --build=x86_64-pc-linux-gnu \
      --prefix="$prefix" --without-readline --without-zlib --without-icu --without-openssl \
      --without-ldap --without-gssapi --without-lz4 --without-zstd --disable-nls)
+  # src/common includes headers the back end generates (utils/errcodes.h).
+  run libpq make -C "$b/src/backend" generated-headers
   run libpq make -C "$b/src/common" -j"$jobs"
   run libpq make -C "$b/src/port" -j"$jobs"
   run libpq make -C "$b/src/interfaces/libpq" -j"$jobs" libpq.a
@@ -459,12 +507,6 @@ fi
 for s in $steps; do
   step "$s"
 done
-if ! done_ libpq && ! done_ libpq-failed; then
-  if ( step libpq ); then :; else
-    note "libpq did not cross-build (see $log/libpq.log): the register's PostgreSQL connection waits on Windows"
-    stamp libpq-failed
-  fi
-fi
 
 if [ "$(ls "$prefix/stamps")" != "" ]; then
   note "all in $prefix ($(( $(date +%s) - start )) s this run)"
