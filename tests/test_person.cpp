@@ -114,7 +114,9 @@ TEST(personcards, oneCardPerCompanyYear) {
 }
 
 // A company-year that cannot be read is named on the first page with the
-// reason, and the other cards are made.
+// reason in Hungarian words (the original text on standard error), the
+// other cards are made, and the status says the document was written from
+// what could be read.
 TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
   archive a;
   a.company(98, "alfa", {person("19980101")}, wages(98, "19980101", 3));
@@ -124,20 +126,64 @@ TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
   std::string pdf = root / "pc.pdf";
   commandresult r = capture("DOSBER_ROOT='" + root.path() + "' " + std::string(DOSBER_CLI) + " person-cards '" +
                             a.t.path() + "' --azon " + azon + " --output " + pdf);
-  EXPECT_EQ(r.status, 1) << r.out;  // written, with a card missing
+  EXPECT_EQ(r.status, 4) << r.out;  // written, with a card missing
   EXPECT_NE(r.out.find("A karton nem készült el: " + systempath("ber01/rossz") +
                        ": A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat") +
-                       " "
-                       "(Read past end of file)"),
+                       " (Read past end of file)"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("1 karton kész, 1 hiba"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(partlyread), std::string::npos) << r.out;
   if (!pdftools()) return;
   std::string text = capture("pdftotext -layout '" + pdf + "' -").out;
   std::string page1 = text.substr(0, text.find('\f'));
-  EXPECT_NE(page1.find("A karton nem készült el: A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat")),
-            std::string::npos)
+  EXPECT_NE(page1.find("A karton nem készült el: a bérkarton (kikarton.dat) rövidebb a vártnál"), std::string::npos)
       << page1;
+  EXPECT_EQ(text.find("Read past end of file"), std::string::npos);
   EXPECT_NE(text.find("Kovács Anna jogviszony és fizetési adatai - 1998"), std::string::npos);
+}
+
+// Each file of a company-year is read on its own: a wage card file that
+// cannot be read leaves the company's name, the employment rows and the
+// absences, and is named among the company-year's problems.
+TEST(personcards, eachFileOfACompanyYearIsReadOnItsOwn) {
+  struct testcase {
+    const char* file;
+    size_t bytes;
+    bool rows, absences, wages;  // what stays
+    const char* text;
+  };
+  const testcase cases[] = {
+      {"karton.dat", 10, true, true, false, "a bérkarton (karton.dat) rövidebb a vártnál"},
+      {"kikarton.dat", 10, true, true, false, "a bérkarton (kikarton.dat) rövidebb a vártnál"},
+      {"kinap.dat", 10, true, false, true, "a távollétfájl (kinap.dat) rövidebb a vártnál"},
+      {"kod.dat", 3, true, true, true, "a kódfájl (kod.dat) rövidebb a vártnál"},
+      {"arcdt.dat", 5, true, true, true, "az archív törzsfájl (arcdt.dat) rövidebb a vártnál"},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.file);
+    archive a;
+    std::string folder = a.company(1, "alfa", {person("20010101")}, wages(1, "20010101", 3));
+    writeabsences(joinpath(folder, "kinap.dat"), *yearfor(1), {{azon, "11", "20010210", "20010212"}});
+    writebytes(joinpath(folder, c.file), bytes(c.bytes, 'x'));
+    personfile p = gatherperson(a.t.path(), azon);
+    ASSERT_EQ(p.companies.size(), 1u);
+    const personcompany& company = p.companies[0];
+    ASSERT_TRUE(company.readable());
+    EXPECT_FALSE(company.complete());
+    EXPECT_TRUE(p.partial());
+    ASSERT_EQ(company.problems.size(), 1u);
+    EXPECT_EQ(company.problems[0].file, c.file);
+    EXPECT_EQ(company.problems[0].text, c.text);
+    EXPECT_EQ(company.companyname, "Kalibra Bt.");
+    EXPECT_EQ(company.companytaxnumber, "12345678213");
+    EXPECT_EQ(company.employments[0].row >= 0, c.rows);
+    EXPECT_EQ(company.absencesread(), c.absences);
+    EXPECT_EQ(company.wagesread(), c.wages);
+    if (c.absences) {
+      EXPECT_EQ(company.state->absences.rowcount(), 1u);
+    }
+  }
 }
 
 // Every document has a title of its own, an author, a subject and a creation

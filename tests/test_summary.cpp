@@ -82,6 +82,22 @@ std::string readfile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The JSON document of a command's output, where standard error's lines
+// stand around it.
+nlohmann::ordered_json jsonof(const std::string& out) {
+  size_t from = out.find("{\n"), to = out.rfind("\n}");
+  if (from == std::string::npos || to == std::string::npos) return nlohmann::ordered_json::parse(out);
+  return nlohmann::ordered_json::parse(out.substr(from, to + 2 - from));
+}
+
+// The figures without the day counts: a sum over years or over
+// employments at the same time has none.
+summaryitems moneyonly(summaryitems items) {
+  for (size_t k = 0; k < items.size(); ++k)
+    if (summarydaycounts[k]) items[k] = std::nullopt;
+  return items;
+}
+
 std::vector<std::string> splitlines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -139,10 +155,10 @@ TEST(summary, sixRowsOfOneEmploymentByYear) {
     EXPECT_EQ(s.years[0].year, e.year);
     EXPECT_EQ(s.years[0].entries, 1);
     EXPECT_EQ(s.years[0].sums.exact, c.expected);
-    EXPECT_EQ(s.total.exact, c.expected);
-    EXPECT_EQ(s.nev, "Kovács Anna");
-    EXPECT_EQ(s.szulido, "1956.07.23");
-    EXPECT_EQ(s.anyanev, "Nagy Mária");
+    EXPECT_EQ(s.total.exact, moneyonly(c.expected));
+    EXPECT_EQ(s.person.nev, "Kovács Anna");
+    EXPECT_EQ(s.person.szulido, "1956.07.23");
+    EXPECT_EQ(s.person.anyanev, "Nagy Mária");
     EXPECT_TRUE(s.skipped.empty());
   }
 }
@@ -164,17 +180,23 @@ TEST(summary, yearsInOrderCompaniesAndTwoEmploymentsOfAYear) {
   EXPECT_EQ(order, (std::vector<std::string>{"1992 alfa 1992.01.01", "1998 alfa 1998.01.01", "1998 beta 1998.02.01",
                                              "1998 beta 1998.07.01", "2000 beta 2000.01.01"}));
   // The person from the first employment record.
-  EXPECT_EQ(s.nev, "Kovács Anna");
+  EXPECT_EQ(s.person.nev, "Kovács Anna");
   EXPECT_EQ(s.entries[3].allomanycsoport, "Tagi jogv.");
   EXPECT_EQ(s.entries[3].items, figures(90, none, 2400, none, none, -120));
   ASSERT_EQ(s.years.size(), 3u);
   EXPECT_EQ(s.years[1].year, 1998);
   EXPECT_EQ(s.years[1].entries, 3);
-  EXPECT_EQ(s.years[1].sums.exact, figures(120 + 50 + 90, none, 3000 + 1500 + 2400, none, none, -120));
-  EXPECT_EQ(s.total.exact, figures(21 + 260 + 40, none, 100 + 6900 + 2000, none, none, -120));
+  // Employments of 1998 at the same time: their days are not added up.
+  EXPECT_EQ(s.years[1].sums.exact, figures(none, none, 3000 + 1500 + 2400, none, none, -120));
+  EXPECT_FALSE(s.years[1].sums.calendardays);
+  EXPECT_EQ(s.years[0].sums.exact, figures(21, none, 100, none, none, none));
+  EXPECT_EQ(s.years[0].sums.calendardays, 366);  // 1992: a leap year
+  EXPECT_EQ(s.total.exact, figures(none, none, 100 + 6900 + 2000, none, none, -120));
+  EXPECT_FALSE(s.total.calendardays);
 
   // The document: a bold total row for 1998 only, then the grand total;
-  // amounts as the card's ÖSSZ; a bookmark for each year.
+  // amounts as the card's ÖSSZ, the pension contribution as the amount
+  // deducted; a bookmark for each year.
   std::unique_ptr<tpdflist> d = layoutsummary(s);
   std::vector<textrun> runs;
   for (const auto& p : d->pages())
@@ -192,16 +214,15 @@ TEST(summary, yearsInOrderCompaniesAndTwoEmploymentsOfAYear) {
   ASSERT_NE(total, runs.end());
   EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const textrun& r) { return r.text == "Összesen"; }), 1);
   EXPECT_EQ((total - 1)->text, "1998");
-  EXPECT_EQ((total + 1)->text, "260");
-  EXPECT_EQ((total + 2)->text, "6.900");  // no Ledolgozott nap row: an empty cell
-  EXPECT_EQ((total + 3)->text, "-120");
-  for (auto r = total - 1; r != total + 4; ++r) EXPECT_EQ(r->font, ftip_dscb) << r->text;
-  EXPECT_EQ((total + 4)->text, "2000");
-  EXPECT_EQ((total + 4)->font, ftip_dscn);
+  EXPECT_EQ((total + 1)->text, "6.900");  // no day counts, no Ledolgozott nap row: empty cells
+  EXPECT_EQ((total + 2)->text, "120");
+  for (auto r = total - 1; r != total + 3; ++r) EXPECT_EQ(r->font, ftip_dscb) << r->text;
+  EXPECT_EQ((total + 3)->text, "2000");
+  EXPECT_EQ((total + 3)->font, ftip_dscn);
   auto grand = at("Mindösszesen");
   ASSERT_NE(grand, runs.end());
-  EXPECT_EQ((grand + 1)->text, "321");
-  EXPECT_EQ((grand + 2)->text, "9.000");
+  EXPECT_EQ((grand + 1)->text, "9.000");
+  EXPECT_EQ((grand + 2)->text, "120");
   std::vector<std::string> marks;
   for (const outlineentry& o : d->info.outline) marks.push_back(o.title);
   EXPECT_EQ(marks, (std::vector<std::string>{"1992", "1998", "2000"}));
@@ -231,20 +252,29 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
                    std::to_string(static_cast<int>(e.status)));
   EXPECT_EQ(rows, (std::vector<std::string>{"1998 jo 1998.01.01 0", "2001 alfa 2001.01.01 2", "2001 alfa 2001.07.01 2",
                                             "2003 kartonhiba 2003.01.01 2"}));
-  EXPECT_EQ(s.entries[1].reason,
+  ASSERT_EQ(s.entries[1].problems.size(), 1u);
+  EXPECT_EQ(s.entries[1].problems[0].detail,
             "A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)");
+  EXPECT_EQ(s.entries[1].problems[0].text, "a bérkarton (karton.dat) rövidebb a vártnál");
   EXPECT_EQ(s.entries[1].items, figures(none, none, none, none, none, none));
   EXPECT_FALSE(s.entries[1].jogvnev1.empty());  // the record's data stand on the row
-  EXPECT_EQ(s.entries[3].reason, "Hibás szám az archívumban: " + systempath("ber03/kartonhiba/karton.dat") +
-                                     " ('1x3' is not a valid integer value)");
+  EXPECT_EQ(s.entries[1].adoszam, "12345678-2-13");  // mber.par could be read
+  ASSERT_EQ(s.entries[3].problems.size(), 1u);
+  EXPECT_EQ(s.entries[3].problems[0].detail, "Hibás szám az archívumban: " +
+                                                 systempath("ber03/kartonhiba/karton.dat") +
+                                                 " ('1x3' is not a valid integer value)");
+  EXPECT_EQ(s.entries[3].problems[0].text, "a bérkarton (karton.dat) hibás számot tartalmaz");
+  EXPECT_TRUE(s.partial());
   ASSERT_EQ(s.skipped.size(), 1u);
   EXPECT_EQ(s.skipped[0].folder, joinpath("ber99", "rossz"));
   EXPECT_EQ(s.skipped[0].message,
             "A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat") + " (Read past end of file)");
 
-  // The text form marks the rows and gives the reason on their second line.
+  // The text form marks the rows with the reason in Hungarian words; the
+  // original text goes to standard error, and the status says the summary
+  // was written from what could be read.
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
-  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.status, 4) << r.out;
   std::vector<std::string> lines = splitlines(r.out);
   auto line = [&](const std::string& start) {
     auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
@@ -252,37 +282,51 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   };
   std::string marked = line("2001  Kalibra Bt.");
   EXPECT_NE(marked.find("2001.01.01"), std::string::npos) << r.out;
-  EXPECT_EQ(marked.substr(marked.size() - std::string("nem olvasható").size()), "nem olvasható") << r.out;
-  EXPECT_EQ(line("2001  Összesen"), "");  // no figure in the year: no total
-  EXPECT_NE(
-      r.out.find("Ok: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)"),
-      std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") +
-                       ": A fájl rövidebb a vártnál: " + systempath("ber99/rossz/dt.dat")),
+  std::string mark = "nem olvasható: a bérkarton (karton.dat) rövidebb a vártnál";
+  EXPECT_EQ(marked.substr(marked.size() - mark.size()), mark) << r.out;
+  // The year's total names what is not in it, as the grand total does.
+  size_t total = r.out.find("\n2001  Összesen\n      Nem tartalmazza, mert nem olvasható: 2001 – Kalibra Bt.\n");
+  EXPECT_NE(total, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("      Mindösszesen"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Nem tartalmazza, mert nem olvasható: 2001 – Kalibra Bt.; 2003 – Kalibra Bt.; " +
+                       systempath("ber99/rossz") + " (mappa)"),
             std::string::npos)
       << r.out;
-  auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
+  EXPECT_NE(r.out.find("2001 – Kalibra Bt.: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") +
+                       " (Read past end of file)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\nA dokumentum elkészült, de a személy adatainak egy része nem olvasható.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") +
+                       ": a törzsfájl (dt.dat) rövidebb a vártnál\n"),
+            std::string::npos)
+      << r.out;
+  auto json = jsonof(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
   ASSERT_EQ(json["employments"].size(), 4u);
   EXPECT_EQ(json["employments"][1]["status"], "unreadable");
-  EXPECT_EQ(json["employments"][1]["reason"], s.entries[1].reason);
+  EXPECT_EQ(json["employments"][1]["reason"], mark);
+  EXPECT_EQ(json["employments"][1]["detail"], s.entries[1].problems[0].detail);
   EXPECT_TRUE(json["employments"][1]["items"]["Bruttó"].is_null());
+  EXPECT_EQ(json["missing"].size(), 3u);
   ASSERT_EQ(json["skipped"].size(), 1u);
   EXPECT_EQ(json["skipped"][0]["folder"], systempath("ber99/rossz"));
+  EXPECT_EQ(json["skipped"][0]["reason"], "a törzsfájl (dt.dat) rövidebb a vártnál");
 
-  // The document marks the rows with the reason, and lists the skipped folder.
+  // The document marks the rows in Hungarian words, and lists the skipped
+  // folder; no original text of the failures stands on it.
   std::unique_ptr<tpdflist> d = layoutsummary(s);
   std::string text;
   for (const auto& p : d->pages())
     for (const auto& op : p.ops)
       if (auto t = std::get_if<textrun>(&op)) text += t->text + " ";
-  EXPECT_NE(text.find("nem olvasható: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") +
-                      " (Read past end of file)"),
+  EXPECT_NE(text.find(mark), std::string::npos) << text;
+  EXPECT_NE(text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": a törzsfájl (dt.dat) rövidebb a vártnál"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": A fájl rövidebb a vártnál"),
-            std::string::npos)
-      << text;
+  for (const char* original : {"Read past end of file", "is not a valid integer", "A fájl rövidebb"})
+    EXPECT_EQ(text.find(original), std::string::npos) << original;
 }
 
 TEST(summary, progressRunsToTheEndAndCancelStops) {
@@ -322,7 +366,7 @@ TEST(summary, employedWithoutWageRecords) {
   EXPECT_FALSE(s.entries[0].allomanycsoport.empty());
   EXPECT_EQ(s.entries[1].status, entrystatus::ok);
   EXPECT_EQ(s.years[0].sums.exact[2], 2000);
-  EXPECT_EQ(s.nev, "Kiss Anna");  // the first employment record's
+  EXPECT_EQ(s.person.nev, "Kiss Anna");  // the first employment record's
 
   commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
   ASSERT_EQ(r.status, 0) << r.out;
@@ -330,7 +374,7 @@ TEST(summary, employedWithoutWageRecords) {
   auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1998  ", 0) == 0; });
   ASSERT_NE(row, lines.end()) << r.out;
   EXPECT_EQ(row->substr(row->size() - std::string("nincs béradat").size()), "nincs béradat");
-  auto json = nlohmann::ordered_json::parse(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
+  auto json = jsonof(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
   EXPECT_EQ(json["employments"][0]["status"], "no_wage_records");
   EXPECT_EQ(json["employments"][0]["reason"], "");
   for (auto& v : json["employments"][0]["items"]) EXPECT_TRUE(v.is_null());
@@ -413,9 +457,10 @@ TEST(summary, periodOfTheYear) {
   EXPECT_EQ(s.entries[0].periodto, "1998.12.31");
 }
 
-// A company without a name is named by its folder; a very long name wraps in
-// its column of a portrait page and is shortened with "…" in the text form,
-// whose lines stay within 160 characters.
+// A company without a name or tax number is marked so, its folder's name
+// beside it, so that the folder is not taken for the employer; a very long
+// name is printed whole, in as many lines as it needs, in the document and
+// in the text form, whose lines stay within 160 characters.
 TEST(summary, companyNamesEmptyAndVeryLong) {
   archive a;
   std::string longname;
@@ -432,20 +477,31 @@ TEST(summary, companyNamesEmptyAndVeryLong) {
   for (const std::string& l : splitlines(r.out)) {
     EXPECT_LE(std::count_if(l.begin(), l.end(), [](char ch) { return !continuationbyte(ch); }), 160) << l;
   }
-  EXPECT_NE(r.out.find("1998  nevtelen"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1998  a cég neve nincs az"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("mappa: nevtelen"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1999  Hosszúnevű Kereskedelmi"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("…"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("…"), std::string::npos) << r.out;
+  // Every word of the long name is printed.
+  size_t words = 0;
+  for (size_t at = r.out.find("Szolgáltató"); at != std::string::npos; at = r.out.find("Szolgáltató", at + 1)) ++words;
+  EXPECT_EQ(words, 12u) << r.out;
 
   std::unique_ptr<tpdflist> d = layoutsummary(s);
-  EXPECT_EQ(d->pages()[0].orientation, 0);
   std::string text;
   std::vector<float> lefts;
-  for (const auto& op : d->pages()[0].ops)
-    if (auto t = std::get_if<textrun>(&op)) {
-      text += t->text + "\n";
-      if (t->text.rfind("Hosszúnevű", 0) == 0 || t->text.rfind("Kereskedelmi", 0) == 0) lefts.push_back(t->x);
-    }
-  EXPECT_NE(text.find("\nnevtelen\n"), std::string::npos) << text;
+  size_t pieces = 0;
+  for (const auto& p : d->pages())
+    for (const auto& op : p.ops)
+      if (auto t = std::get_if<textrun>(&op)) {
+        text += t->text + "\n";
+        if (t->text.rfind("Hosszúnevű", 0) == 0 || t->text.rfind("Kereskedelmi", 0) == 0) lefts.push_back(t->x);
+        if (t->text.find("Szolgáltató") != std::string::npos) ++pieces;
+      }
+  EXPECT_NE(text.find("\nmappa: nevtelen\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("a cég neve nincs az"), std::string::npos) << text;
+  EXPECT_EQ(text.find("…"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bt.\n"), std::string::npos) << text;  // the long name's end
+  EXPECT_GE(pieces, 3u) << text;
   // Several lines of the long name, each starting at the column's left.
   ASSERT_GE(lefts.size(), 2u) << text;
   for (float x : lefts) EXPECT_FLOAT_EQ(x, lefts[0]);
@@ -458,8 +514,8 @@ TEST(summary, wideFiguresKeepEveryTextOnThePage) {
   for (const std::string& company : {std::string("K"), std::string(300, 'W')}) {
     SCOPED_TRACE(company.size());
     earningssummary s;
-    s.azon = azon;
-    s.nev = "Kovács Anna";
+    s.person.azon = azon;
+    s.person.nev = "Kovács Anna";
     s.found = true;
     for (int year : {1998, 1999}) {
       summaryentry e;
@@ -473,7 +529,11 @@ TEST(summary, wideFiguresKeepEveryTextOnThePage) {
       s.years.push_back({year, 1, {e.items, e.items}});
     }
     s.total = {s.entries[0].items, s.entries[0].items};
-    std::unique_ptr<tpdflist> d = layoutsummary(s, {std::string(200, 'N'), std::string(100, 'P')});
+    issuerblock issuer;
+    issuer.name = std::string(200, 'N');
+    issuer.place = std::string(100, 'P');
+    issuer.organisation = std::string(300, 'O');
+    std::unique_ptr<tpdflist> d = layoutsummary(s, issuer);
     for (const pdfpage& p : d->pages()) {
       float width = p.orientation == 1 ? 297 : 210, height = p.orientation == 1 ? 210 : 297;
       for (const drawop& op : p.ops)
@@ -531,8 +591,9 @@ TEST(summary, commandLineForms) {
   auto json = nlohmann::ordered_json::parse(cli("summary " + folder + " --azon " + azon + " --json").out);
   std::vector<std::string> keys;
   for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"azon", "nev", "szulido", "szulhely", "anyanev", "lanynev", "employments",
-                                            "years", "total", "absences", "skipped"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"azon", "nev", "szulido", "szulhely", "anyanev", "lanynev", "taj",
+                                            "adoazon", "mnyp", "employments", "years", "total", "missing", "absences",
+                                            "absence_gaps", "skipped", "issuer"}));
   EXPECT_EQ(json["szulhely"], "Budapest");
   ASSERT_EQ(json["employments"].size(), 2u);
   auto& e = json["employments"][0];
@@ -540,50 +601,70 @@ TEST(summary, commandLineForms) {
   for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"year", "year_folder", "company_folder", "company_name", "adoszam",
                                             "jvkezd", "allomanycsoport", "bdatum", "kdatum", "jogvnev1", "jogvnev2",
-                                            "period_from", "period_to", "status", "reason", "items"}));
+                                            "period_from", "period_to", "calendar_days", "hours_per_day", "status",
+                                            "reason", "detail", "items"}));
   EXPECT_TRUE(e["year"].is_number_integer());
   EXPECT_EQ(e["year"], 1998);
   EXPECT_EQ(e["adoszam"], "12345678-2-13");
   EXPECT_EQ(e["period_from"], "1998.01.01");
   EXPECT_EQ(e["period_to"], "1998.12.31");
+  EXPECT_EQ(e["calendar_days"], 365);
+  EXPECT_EQ(e["hours_per_day"], 8);
   EXPECT_EQ(e["status"], "ok");
   EXPECT_EQ(e["items"]["Bruttó"], 740736.0);
   EXPECT_TRUE(e["items"]["Nyugdíj jár."].is_null());
   EXPECT_EQ(e["items"].size(), 6u);
-  EXPECT_EQ(json["years"][0]["items"]["Bérezett nap"], 246.0);
+  // The two employments run at the same time from July: their days are not added up.
+  EXPECT_TRUE(json["years"][0]["items"]["Bérezett nap"].is_null());
+  EXPECT_TRUE(json["years"][0]["calendar_days"].is_null());
   EXPECT_EQ(json["total"]["Bruttó"], 746736.0);
   EXPECT_TRUE(json["total"]["Fiz.TB alap"].is_null());
+  EXPECT_TRUE(json["total"]["Bérezett nap"].is_null());
   ASSERT_EQ(json["absences"].size(), 1u);
   EXPECT_EQ(json["absences"][0]["year"], 1998);
   ASSERT_EQ(json["absences"][0]["periods"].size(), 2u);
   EXPECT_EQ(json["absences"][0]["periods"][0]["tol"], "1998.01.05");
+  EXPECT_EQ(json["absences"][0]["periods"][0]["days"], 2);
   EXPECT_EQ(json["absences"][0]["periods"][1]["ig"], "1998.03.12");
+  EXPECT_EQ(json["absences"][0]["periods"][1]["days"], 3);
+  ASSERT_EQ(json["absences"][0]["totals"].size(), 1u);
+  EXPECT_EQ(json["absences"][0]["totals"][0]["days"], 5);
+  EXPECT_TRUE(json["issuer"].is_null());
+  EXPECT_EQ(json["taj"], "");
   // find gives the year as a number too.
   auto found = nlohmann::ordered_json::parse(cli("find " + folder + " --name kovács --json").out);
   EXPECT_EQ(found["employments"][0]["year"], 1998);
 
-  commandresult text = cli("summary " + folder + " --azon " + azon);
+  commandresult text = cli("summary " + folder + " --azon " + azon + " --taj '123 456 788'");
   ASSERT_EQ(text.status, 0) << text.out;
   std::vector<std::string> lines = splitlines(text.out);
-  // The person, a blank line, the header, two entries with their details, the
-  // year's total, the grand total, then the absences.
-  ASSERT_GE(lines.size(), 5u + 1 + 1 + 4 + 2);
+  // The person, a blank line, the two lines of the header, two entries of
+  // two lines with their details, the year's total, the grand total, then
+  // the absences.
+  ASSERT_GE(lines.size(), 8u + 1 + 2 + 6 + 2);
   EXPECT_EQ(lines[0], "Név: Kovács Anna");
+  EXPECT_EQ(lines[1], "Születési név: ______________________");  // to be filled in by hand
   EXPECT_EQ(lines[2], "Születés helye: Budapest");
-  EXPECT_EQ(lines[4], "Azonosító: " + std::string(azon));
-  EXPECT_EQ(lines[6].rfind("Év    Cég", 0), 0u);
-  EXPECT_NE(lines[6].find("Jogviszony kezdete"), std::string::npos);
-  EXPECT_EQ(lines[8], "      Adószám: 12345678-2-13; Foglalkoztatás típusa: " + e["jogvnev2"].get<std::string>() +
-                          "; Az évben: 1998.01.01–1998.12.31");
-  EXPECT_EQ(lines[11].rfind("1998  Összesen  ", 0), 0u);
-  EXPECT_EQ(lines[12].rfind("      Mindösszesen", 0), 0u);
-  // Amounts end where their header ends (counted in characters).
+  EXPECT_EQ(lines[5], "Azonosító (archívum): " + std::string(azon));
+  EXPECT_EQ(lines[6], "TAJ szám: 123 456 788");
+  EXPECT_EQ(lines[7], "Adóazonosító jel: ______________________");
+  EXPECT_EQ(lines[9].rfind("Év    Munkáltató", 0), 0u) << text.out;
+  EXPECT_EQ(lines[10].rfind("      adószáma", 0), 0u) << text.out;
+  EXPECT_EQ(lines[11].rfind("1998  Kalibra Bt.", 0), 0u) << text.out;
+  EXPECT_EQ(lines[12].rfind("      12345678-2-13", 0), 0u) << text.out;
+  EXPECT_EQ(lines[13], "      Időszak az évben: 1998.01.01–1998.12.31; Foglalkoztatás típusa: " +
+                           e["jogvnev2"].get<std::string>() + "; Napi munkaidő: 8 óra");
+  EXPECT_EQ(lines[17].rfind("1998  Összesen  ", 0), 0u) << text.out;
+  EXPECT_EQ(lines[18].rfind("      Mindösszesen", 0), 0u) << text.out;
+  // Figures end where their caption ends (counted in characters), each
+  // under its own.
   auto column = [](const std::string& line, const std::string& text) {
     std::string_view before(line.data(), line.find(text) + text.size());
     return std::count_if(before.begin(), before.end(), [](char ch) { return !continuationbyte(ch); });
   };
-  EXPECT_EQ(column(lines[7], "740.736"), column(lines[6], "Bruttó"));
-  EXPECT_EQ(column(lines[11], "746.736"), column(lines[6], "Bruttó"));
+  EXPECT_EQ(column(lines[11], "740.736"), column(lines[9], "Bruttó"));
+  EXPECT_EQ(column(lines[17], "746.736"), column(lines[9], "Bruttó"));
+  EXPECT_EQ(column(lines[11], "365"), column(lines[10], "nap"));  // Naptári nap
   EXPECT_NE(text.out.find("Távollétek:\n1998  Kalibra Bt.  11 "), std::string::npos) << text.out;
 
   commandresult pdf = cli("summary " + folder + " --azon " + azon + " --output " + a.t / "out/osszesito.pdf");
@@ -591,12 +672,15 @@ TEST(summary, commandLineForms) {
   std::string extracted = shell("pdftotext -layout " + a.t / "out/osszesito.pdf -");
   for (const char* s :
        {"Kovács Anna kereseti összesítője", "A foglalkoztatott személy adatai", "Készült: ", "1/1.oldal", "Összesen",
-        "746.736", "Mindösszesen", "Távollétek", "1998.03.10", "12345678-2-13"})
+        "746.736", "Mindösszesen", "Távollétek", "1998.03.10", "12345678-2-13", "Levont", "nyugdíjjárulék"})
     EXPECT_NE(extracted.find(s), std::string::npos) << s;
 
   commandresult unknown = cli("summary " + folder + " --azon 19999999999");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.out.find("Nincs ilyen azonosító: 19999999999"), std::string::npos);
+  commandresult shortid = cli("summary " + folder + " --azon 1999");
+  EXPECT_EQ(shortid.status, 2);
+  EXPECT_EQ(shortid.out, "Nem azonosító (az azonosító 11 karakter): \"1999\"\n");
   EXPECT_EQ(cli("summary " + folder).status, 2);
   EXPECT_EQ(cli("summary " + folder + " --azon " + azon + " --json --output x.pdf").status, 2);
 }
@@ -606,7 +690,7 @@ TEST(summary, everyValueIsTheCardsTotalOfThatRow) {
   // A sample person with two employments in every year of one company.
   std::string id = "16101052202";
   std::string command = std::string("summary ") + DOSBER_SAMPLE + " --azon " + id + " --json";
-  auto json = nlohmann::ordered_json::parse(cli(command).out);
+  auto json = jsonof(cli(command).out);
   auto& entries = json["employments"];
   ASSERT_EQ(entries.size(), 28u);
   EXPECT_EQ(entries[0]["year"], 1992);

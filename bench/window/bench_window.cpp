@@ -32,7 +32,7 @@ class quiet : public desktop {
   QString savefilename(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool openpdf(const QString&, bool) override { return true; }
   bool openfolder(const QString&) override { return true; }
-  bool askissuer(QWidget*, QString&, QString&) override { return false; }
+  bool askissuer(QWidget*, issuerform&) override { return false; }
 };
 
 struct window {

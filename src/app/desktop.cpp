@@ -14,7 +14,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <optional>
+#include <vector>
+
 #include "base/paths.h"
+#include "base/personids.h"
 #include "base/platform.h"
 
 namespace dosber {
@@ -77,30 +81,86 @@ bool systemdesktop::openpdf(const QString& file, bool defaultviewer) {
 
 bool systemdesktop::openfolder(const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
-bool systemdesktop::askissuer(QWidget* parent, QString& name, QString& place) {
+namespace {
+
+// A line of the issuer's dialog: wide enough for a long name whole
+// ("Kovácsné Szabó Erzsébet"), with the name a screen reader reads.
+QLineEdit* issuerfield(const std::string& text, const QString& name) {
+  auto* edit = new QLineEdit(QString::fromStdString(text));
+  edit->setAccessibleName(name);
+  int wide = edit->fontMetrics().horizontalAdvance("Kovácsné Szabó Erzsébet, főlevéltáros");
+  edit->setMinimumWidth(wide + 2 * edit->fontMetrics().averageCharWidth() + 12);
+  return edit;
+}
+
+std::string textof(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
+
+}  // namespace
+
+bool systemdesktop::askissuer(QWidget* parent, issuerform& form) {
   QDialog dialog(parent);
   dialog.setWindowTitle("A kiállító adatai");
-  auto* form = new QFormLayout(&dialog);
+  auto* layout = new QFormLayout(&dialog);
   auto* note = new QLabel(
-      "A kereseti összesítő végén a keltezés helye és a kiállító neve áll.\n"
-      "Üresen hagyva a záró blokk elmarad.");
+      "A kereseti összesítő végén a kiállító adatai állnak: az archívumot őrző szervezet, a kiállító, "
+      "a kiállítás helye és célja. Üresen hagyva a záró blokk elmarad.");
   note->setWordWrap(true);
-  form->addRow(note);
-  auto* who = new QLineEdit(name);
-  who->setAccessibleName("A kiállító neve");
-  auto* where = new QLineEdit(place);
-  where->setAccessibleName("A kiállítás helye");
-  form->addRow("A kiállító &neve:", who);
-  form->addRow("A kiállítás &helye:", where);
+  layout->addRow(note);
+  issuerdetails& i = form.issuer;
+  struct field {
+    std::string issuerdetails::*text;
+    const char* label;
+    const char* name;
+  };
+  static constexpr field fields[] = {
+      {&issuerdetails::organisation, "A &szervezet neve:", "Az archívumot őrző szervezet neve"},
+      {&issuerdetails::seat, "Szé&khelye:", "A szervezet székhelye"},
+      {&issuerdetails::taxnumber, "A szervezet a&dószáma:", "A szervezet adószáma"},
+      {&issuerdetails::name, "A kiállító &neve:", "A kiállító neve"},
+      {&issuerdetails::position, "&Beosztása:", "A kiállító beosztása"},
+      {&issuerdetails::place, "A kiállítás &helye:", "A kiállítás helye"},
+      {&issuerdetails::purpose, "A kiállítás &célja:", "A kiállítás célja"},
+  };
+  std::vector<QLineEdit*> edits;
+  for (const field& f : fields) {
+    edits.push_back(issuerfield(i.*f.text, f.name));
+    layout->addRow(f.label, edits.back());
+  }
+  edits.back()->setPlaceholderText("például: nyugellátás megállapításához");
+  QLineEdit *taj = nullptr, *adoazon = nullptr;
+  if (form.forperson) {
+    auto* who = new QLabel("Ehhez a dokumentumhoz (az archívum nem tartalmazza): " + form.person);
+    who->setWordWrap(true);
+    layout->addRow(who);
+    taj = issuerfield(form.taj, "A személy TAJ száma");
+    adoazon = issuerfield(form.adoazon, "A személy adóazonosító jele");
+    layout->addRow("&TAJ szám:", taj);
+    layout->addRow("&Adóazonosító jel:", adoazon);
+  }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setText("Rendben");
   buttons->button(QDialogButtonBox::Cancel)->setText("Mégse");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  // A mistyped identifier is told, and the dialog stays open.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    struct check {
+      QLineEdit* edit;
+      std::optional<std::string> (*valid)(std::string_view);
+      std::string (*message)(std::string_view);
+    };
+    for (const check& c : {check{taj, tajnumber, nottajnumber}, check{adoazon, taxidentifier, nottaxidentifier}}) {
+      if (!c.edit || textof(c.edit).empty() || c.valid(textof(c.edit))) continue;
+      QMessageBox::warning(&dialog, dialog.windowTitle(), QString::fromStdString(c.message(textof(c.edit))));
+      c.edit->setFocus();
+      return;
+    }
+    dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  form->addRow(buttons);
+  layout->addRow(buttons);
   if (dialog.exec() != QDialog::Accepted) return false;
-  name = who->text();
-  place = where->text();
+  for (size_t k = 0; k < edits.size(); ++k) i.*fields[k].text = textof(edits[k]);
+  if (taj) form.taj = tajnumber(textof(taj)).value_or("");
+  if (adoazon) form.adoazon = taxidentifier(textof(adoazon)).value_or("");
   return true;
 }
 

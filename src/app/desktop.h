@@ -4,8 +4,22 @@
 // its place.
 #include <QString>
 #include <QWidget>
+#include <string>
+
+#include "base/settings.h"
 
 namespace dosber {
+
+// What the issuer's dialog shows and the user fills in: who issues the
+// person's documents (kept in the settings file), and, where a person's
+// document is at hand, that person's TAJ number and tax identifier, which
+// the archive does not hold (kept for that person's documents only).
+struct issuerform {
+  issuerdetails issuer;
+  bool forperson = false;
+  QString person;  // who the identifiers are of, as the dialog names them
+  std::string taj, adoazon;
+};
 
 class desktop {
  public:
@@ -26,9 +40,9 @@ class desktop {
   // beside the program; false when nothing could be started.
   virtual bool openpdf(const QString& file, bool defaultviewer) = 0;
   virtual bool openfolder(const QString& folder) = 0;
-  // Who issues a document and where; false when the user cancels (the
-  // texts stay as they were).
-  virtual bool askissuer(QWidget* parent, QString& name, QString& place) = 0;
+  // Who issues a document; false when the user cancels (the texts stay as
+  // they were). The identifiers come back checked, in their printed form.
+  virtual bool askissuer(QWidget* parent, issuerform& form) = 0;
 };
 
 class systemdesktop : public desktop {
@@ -41,7 +55,7 @@ class systemdesktop : public desktop {
   QString savefilename(QWidget* parent, const QString& title, const QString& proposed, const QString& filter) override;
   bool openpdf(const QString& file, bool defaultviewer) override;
   bool openfolder(const QString& folder) override;
-  bool askissuer(QWidget* parent, QString& name, QString& place) override;
+  bool askissuer(QWidget* parent, issuerform& form) override;
 };
 
 // The default application for PDF files is registered on the desktop

@@ -58,7 +58,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
       startfolder(arguments.isEmpty() ? std::string() : s(arguments.first()), programfolder_, st.storedfolder);
   savefolder_ = st.savefolder;
   issuer_ = st.issuer;
-  issuerplace_ = st.issuerplace;
+  issuerasked_ = st.issuerasked;
   PreviewAction->setChecked(st.preview);
   fillyears();
 }
@@ -256,7 +256,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // the window closes all the same.
   guarded([&] {
     writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked(),
-                                           issuer_, issuerplace_});
+                                           issuer_, issuerasked_});
   });
   event->accept();
 }

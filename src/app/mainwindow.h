@@ -23,6 +23,7 @@
 
 #include "app/statusline.h"
 #include "app/trackbarprogress.h"
+#include "base/settings.h"
 #include "table/table.h"
 
 namespace dosber {
@@ -92,8 +93,9 @@ class TForm1 : public QMainWindow {
   void choosedatafolder();
   void personcards(const std::string& azon, QWidget* parent = nullptr);
   void personsummary(const std::string& azon, QWidget* parent = nullptr);
-  // Asks who issues the earnings summary and where (remembered in the
-  // settings file at close).
+  // Asks who issues the earnings summary (remembered in the settings file
+  // at close), and the TAJ number and tax identifier of the grid's person
+  // (for that person's documents in this session).
   void askissuer(QWidget* parent);
   QString statustext() const { return StatusInfo->text(); }
   // The widths the grid's columns need for their texts (before they share
@@ -151,8 +153,8 @@ class TForm1 : public QMainWindow {
   std::string cardfilename() const;  // "<név> <év> <belépés>.pdf" of the current row
   // Issues a finished document (issuedocument) and opens it like the card;
   // the status line and, where no viewer starts, a message (of owner, the
-  // window that asked for it) name the file.
-  void writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname, QWidget* owner,
+  // window that asked for it) name the file. False when it was not written.
+  bool writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname, QWidget* owner,
                    const std::function<std::unique_ptr<tpdflist>(const std::string& serial)>& layout,
                    const documentfacts& facts, const issueoutcome* reserved = nullptr);
   // Saves a document with its serial and enters it in the register; a
@@ -200,7 +202,12 @@ class TForm1 : public QMainWindow {
   bool loaded_ = false;
   std::string lastcard_;
   std::string savefolder_;
-  std::optional<std::string> issuer_, issuerplace_;
+  issuerdetails issuer_;
+  bool issuerasked_ = false;
+  // The TAJ number and tax identifier the user gave, by identifier: personal
+  // data, kept for this session only.
+  std::map<std::string, std::pair<std::string, std::string>> personids_;
+  bool askissuer(QWidget* parent, const std::string& azon, const std::string& nev);
   std::unique_ptr<registersession> register_;
   // How each file the window issued is made again: a copy saved from the
   // preview is a document of its own.

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/background.h"
 #include "app/desktop.h"
@@ -20,6 +21,7 @@
 #include "base/paths.h"
 #include "base/platform.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "person/person.h"
 #include "register/documentregister.h"
 #include "report/export.h"
@@ -121,25 +123,26 @@ bool TForm1::issuedocument(tpdflist& document, const std::string& path, QWidget*
   return true;
 }
 
-void TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname, QWidget* owner,
+bool TForm1::writeoutput(tpdflist& document, const std::string& path, const std::string& proposedname, QWidget* owner,
                          const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
                          const documentfacts& facts, const issueoutcome* reserved) {
   if (!owner) owner = this;
   document.onshow = [this](const std::string& file, bool defaultviewer) {
     return desk_.openpdf(q(file), defaultviewer);
   };
-  if (!issuedocument(document, path, owner, layout, facts, reserved)) return;
+  if (!issuedocument(document, path, owner, layout, facts, reserved)) return false;
   noteoutput(path);
-  if (PreviewAction->isChecked() && showpreview(path, proposedname)) return;
-  if (document.showfile(CheckBox1->isChecked())) return;
+  if (PreviewAction->isChecked() && showpreview(path, proposedname)) return true;
+  if (document.showfile(CheckBox1->isChecked())) return true;
   // No viewer could be started: the program's own preview, and the path in
   // the status line; a message only where even the preview cannot show it.
   if (showpreview(path, proposedname)) {
     StatusCard->setparts("A PDF-olvasó nem indult el, az előnézet mutatja: ", q(path));
-    return;
+    return true;
   }
   QString text = "A fájl elkészült, de a PDF-olvasó nem indítható el.\nA fájl: " + q(path);
   if (desk_.offer(owner, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
+  return true;
 }
 
 previewwindow* TForm1::showpreview([[maybe_unused]] const std::string& path,
@@ -236,12 +239,20 @@ struct persondocument {
 
 namespace {
 
-// What could not be read, as the person's documents tell it.
+// What could not be read of the person's records: the folders, and each
+// file of a company-year, with the whole message.
 std::vector<skippedfolder> unreadof(const personfile& p) {
   std::vector<skippedfolder> out = p.skipped;
   for (const personcompany& c : p.companies)
-    if (!c.readable() && !c.reason.empty()) out.push_back({joinpath(c.yearfolder, c.companyfolder), c.reason});
+    for (const fileproblem& f : c.problems) out.push_back({joinpath(c.yearfolder, c.companyfolder), f.detail, f.text});
   return out;
+}
+
+// The message of a document written from what could be read.
+QString partlyreadtext(const std::vector<skippedfolder>& unread) {
+  QString text = partlyread;
+  for (const skippedfolder& k : unread) text += "\n" + q(k.folder) + ": " + q(k.message);
+  return text;
 }
 
 }  // namespace
@@ -254,6 +265,13 @@ bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QSt
                              const std::function<void(persondocument&)>& done) {
   std::string folder = datafolder_;
   QWidget* owner = parent ? parent : this;
+  // A wrong data folder is told as such, not as a person without records.
+  if (auto problem = datafolderproblem(folder)) {
+    desk_.warning(owner, q(*problem));
+    return false;
+  }
+  std::pair<std::string, std::string> ids;
+  if (auto it = personids_.find(azon); it != personids_.end()) ids = it->second;
   return guarded(
       [&] {
         registersession& reg = documentregister();
@@ -261,6 +279,8 @@ bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QSt
           persondocument d;
           auto p = std::make_shared<personfile>(gatherperson(folder, azon, cb));
           if (p->cancelled) return d;
+          p->person.taj = ids.first;
+          p->person.adoazon = ids.second;
           d.found = p->found();
           d.nev = p->person.nev;
           d.unread = unreadof(*p);
@@ -291,22 +311,20 @@ void TForm1::personcards(const std::string& azon, QWidget* parent) {
         d.layout = [p](const std::string& serial) { return layoutpersoncards(*p, serial).document; };
       },
       [&](persondocument& d) {
-        if (!d.unread.empty()) {
-          QString text = QString("%1 karton készült. Kihagyva:").arg(d.cards);
-          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
-          desk_.warning(owner, text);
-        }
-        writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner, d.layout,
-                    {kind_personcards, azon, d.nev, 0, {}}, &d.reserved);
+        if (writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner,
+                        d.layout, {kind_personcards, azon, d.nev, 0, {}}, &d.reserved) &&
+            !d.unread.empty())
+          desk_.warning(owner, partlyreadtext(d.unread));
       });
 }
 
 void TForm1::personsummary(const std::string& azon, QWidget* parent) {
   if (azon.empty()) return;
   QWidget* owner = parent ? parent : this;
-  // Who issues it is asked once and remembered in the settings file.
-  if (!issuer_ || !issuerplace_) askissuer(owner);
-  issuerblock issuer{issuer_.value_or(""), issuerplace_.value_or("")};
+  // Who issues it is asked once and remembered in the settings file; the
+  // person's identifiers with it.
+  if (!issuerasked_ && !datafolderproblem(datafolder_)) askissuer(owner, azon, {});
+  issuerblock issuer = issuer_;
   persondocuments(
       azon, parent, "A kereseti összesítő készül…",
       [issuer](const std::shared_ptr<const personfile>& p, persondocument& d) {
@@ -314,23 +332,36 @@ void TForm1::personsummary(const std::string& azon, QWidget* parent) {
         d.layout = [s, issuer](const std::string& serial) { return layoutsummary(*s, issuer, serial); };
       },
       [&](persondocument& d) {
-        if (!d.unread.empty()) {
-          QString text = "Az összesítő elkészült, de nem minden adat olvasható:";
-          for (const skippedfolder& k : d.unread) text += "\n" + q(k.folder) + ": " + q(k.message);
-          desk_.warning(owner, text);
-        }
-        writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner, d.layout,
-                    {kind_summary, azon, d.nev, 0, {}}, &d.reserved);
+        if (writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner, d.layout,
+                        {kind_summary, azon, d.nev, 0, {}}, &d.reserved) &&
+            !d.unread.empty())
+          desk_.warning(owner, partlyreadtext(d.unread));
       });
 }
 
-void TForm1::askissuer(QWidget* parent) {
-  QString name = q(issuer_.value_or("")), place = q(issuerplace_.value_or(""));
-  if (!desk_.askissuer(parent ? parent : this, name, place) && issuer_ && issuerplace_) return;
+bool TForm1::askissuer(QWidget* parent, const std::string& azon, const std::string& nev) {
+  issuerform form;
+  form.issuer = issuer_;
+  if (!azon.empty()) {
+    form.forperson = true;
+    std::string name(trimcontrol(nev));
+    form.person = q(name.empty() ? azon : name + " (" + azon + ")");
+    if (auto it = personids_.find(azon); it != personids_.end()) std::tie(form.taj, form.adoazon) = it->second;
+  }
+  bool answered = desk_.askissuer(parent ? parent : this, form);
   // A dialog closed without an answer the first time counts as asked: the
   // summary then has no issuer's block, until the user fills it in.
-  issuer_ = s(name.trimmed());
-  issuerplace_ = s(place.trimmed());
+  issuerasked_ = true;
+  if (!answered) return false;
+  issuer_ = form.issuer;
+  if (!azon.empty()) personids_[azon] = {form.taj, form.adoazon};
+  return true;
+}
+
+void TForm1::askissuer(QWidget* parent) {
+  // The identifiers are of the grid's person, when a row is chosen.
+  bool row = employees_.active() && !employees_.empty();
+  askissuer(parent, row ? employees_.text("azon") : std::string(), row ? employees_.text("nev") : std::string());
 }
 
 }  // namespace dosber

@@ -1,5 +1,7 @@
 #include "archive/archive.h"
 
+#include <algorithm>
+
 #include "archive/cardtables.h"
 #include "archive/readers.h"
 #include "archive/yearlayouts.h"
@@ -36,6 +38,52 @@ std::vector<std::string> companyfolders(const std::string& yearfolder) {
   for (auto& name : subfolders(yearfolder))
     if (isfile(joinpath(joinpath(yearfolder, name), "mber.par"))) out.push_back(name);
   return out;
+}
+
+namespace {
+// A whole year folder name ("ber98", "BER98"), not a part of one.
+bool iswholeyearname(std::string_view name) { return name.size() == 5 && isyearfoldername(name); }
+
+// A path that exists, as the user gave it: a folder, else nothing or a file.
+std::optional<std::string> notafolder(const std::string& folder, const char* missing) {
+  if (isfolder(folder)) return std::nullopt;
+  if (resolvepath(folder)) return "Nem könyvtár: " + folder;
+  return missing + folder;
+}
+}  // namespace
+
+std::optional<std::string> datafolderproblem(const std::string& folder) {
+  if (auto problem = notafolder(folder, "Az adatkönyvtár nem létezik: ")) return problem;
+  std::vector<std::string> years = yearfolders(folder);
+  if (std::none_of(years.begin(), years.end(), [](const std::string& y) { return iswholeyearname(y); }))
+    return "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + folder;
+  return std::nullopt;
+}
+
+std::optional<std::string> yearfolderproblem(const std::string& folder) {
+  if (auto problem = notafolder(folder, "Az évkönyvtár nem létezik: ")) return problem;
+  if (!iswholeyearname(lastcomponent(namedpath(folder)))) return "Nem évkönyvtár (ber92 … ber05): " + folder;
+  return std::nullopt;
+}
+
+std::optional<std::string> companyfolderproblem(const std::string& folder) {
+  if (auto problem = notafolder(folder, "A cégkönyvtár nem létezik: ")) return problem;
+  if (!isfile(joinpath(folder, "mber.par")))
+    return std::string(not_a_company) + " Nincs benne mber.par: " + folder;
+  return std::nullopt;
+}
+
+bool isidentifier(std::string_view azon) {
+  size_t chars = 0;
+  for (char c : azon) {
+    if (static_cast<unsigned char>(c) < 32) return false;
+    if (!continuationbyte(c)) ++chars;
+  }
+  return chars == 11;
+}
+
+std::string notidentifier(std::string_view azon) {
+  return "Nem azonosító (az azonosító 11 karakter): \"" + std::string(azon) + "\"";
 }
 
 int yearnumberof(const std::string& yearfolderpath) {

@@ -27,6 +27,18 @@ std::string startfolder(const std::string& argument, const std::string& programf
 // Sub-folders that hold mber.par.
 std::vector<std::string> companyfolders(const std::string& yearfolder);
 
+// What is wrong with a folder given as the data folder, a year folder or a
+// company folder: it does not exist, it is a file, it holds no year folder
+// (is none, holds no mber.par); nothing when it can be one.
+std::optional<std::string> datafolderproblem(const std::string& folder);
+std::optional<std::string> yearfolderproblem(const std::string& folder);
+std::optional<std::string> companyfolderproblem(const std::string& folder);
+
+// An identifier given by the user is 11 characters, as the archive holds it;
+// the message for one that is not.
+bool isidentifier(std::string_view azon);
+std::string notidentifier(std::string_view azon);
+
 // The year number: the last two characters of the year folder path as an
 // integer. Throws the invalid-integer failure.
 int yearnumberof(const std::string& yearfolderpath);

@@ -1,6 +1,7 @@
 #include "archive/archivestate.h"
 
 #include "archive/codetables.h"
+#include "base/paths.h"
 
 namespace dosber {
 
@@ -15,6 +16,13 @@ void archivestate::clearlists() {
   workschedules.clear();
   employmentlines.clear();
   generalcodes.clear();
+}
+
+bool archivestate::tell(const std::exception& e) {
+  if (!problems) return false;
+  // The company folder lies two levels below the data folder.
+  problems->push_back(problemof(e, parentpath(parentpath(companyfolder))));
+  return true;
 }
 
 }  // namespace dosber

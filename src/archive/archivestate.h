@@ -2,8 +2,11 @@
 // The values and lists that the archive readers share with the wage card.
 // One instance lives for the whole run; each company load empties and
 // refills it (the wage form list keeps its rows).
+#include <exception>
 #include <string>
+#include <vector>
 
+#include "archive/fileproblem.h"
 #include "archive/namevaluelist.h"
 #include "table/table.h"
 
@@ -39,6 +42,23 @@ struct archivestate {
 
   // Empties every list but the wage form list.
   void clearlists();
+
+  // Where set, a file of the company-year that cannot be read is told here
+  // and the reading goes on with the next file (a person's documents keep
+  // what can be read); unset, its failure ends the company load or the card.
+  std::vector<fileproblem>* problems = nullptr;
+  // One file's part of a load under that rule.
+  template <class F>
+  void readfile(F&& read) {
+    if (!problems) return read();
+    try {
+      read();
+    } catch (const std::exception& e) {
+      tell(e);
+    }
+  }
+  // Tells a failure where problems are collected; false where they are not.
+  bool tell(const std::exception& e);
 };
 
 }  // namespace dosber

@@ -123,17 +123,18 @@ void loadcard(archivestate& state, const yearinfo& year, std::string_view person
               progress* bar) {
   std::string azon(person);
   const absencelayout& a = year.kinap;
-  recordfile kinap;
-  if (kinap.open(joinpath(companyfolder, "kinap.dat"), a.recordsize)) {
+  state.readfile([&] {
+    recordfile kinap;
+    if (!kinap.open(joinpath(companyfolder, "kinap.dat"), a.recordsize)) return;
     kinap.skipheader();
     kinap.walk([&](const unsigned char* r, size_t) {
       if (present(r) && belongs(a.azon, r, azon)) addabsence(state, a, r);
     });
     state.absences.first();
     kinap.close();
-  }
-  readwagefile(state, year, joinpath(companyfolder, "karton.dat"), azon, bar);
-  readwagefile(state, year, joinpath(companyfolder, "kikarton.dat"), azon, bar);
+  });
+  state.readfile([&] { readwagefile(state, year, joinpath(companyfolder, "karton.dat"), azon, bar); });
+  state.readfile([&] { readwagefile(state, year, joinpath(companyfolder, "kikarton.dat"), azon, bar); });
 }
 
 }  // namespace dosber

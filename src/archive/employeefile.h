@@ -47,16 +47,31 @@ class employeefile {
   //                   made, in record order after the first half's; also when
   //                   the later half failed, then with what it made up to
   //                   its failure. When the first half fails, the later half
-  //                   stops and is not joined.
+  //                   stops and is not joined;
+  //   failed(e)       with the failure of a file: true goes on with the next
+  //                   file, false ends the walk with it.
   template <class W>
   void walk(W&& w, progress* bar = nullptr) {
-    if (dt_.isopen()) walkfile(dt_, false, w, bar);
+    if (dt_.isopen()) walkguarded(dt_, false, w, bar);
     if (!year_.readsarchive) return;
     recordfile arc;
-    if (arc.open(joinpath(folder_, "arcdt.dat"), year_.dtsize)) walkfile(arc, true, w, bar);
+    if (arc.open(joinpath(folder_, "arcdt.dat"), year_.dtsize)) walkguarded(arc, true, w, bar);
   }
 
  private:
+  template <class W>
+  static void walkguarded(recordfile& file, bool archived, W& w, progress* bar) {
+    if constexpr (requires(const std::exception& e) { w.failed(e); }) {
+      try {
+        walkfile(file, archived, w, bar);
+      } catch (const std::exception& e) {
+        if (!w.failed(e)) throw;
+      }
+    } else {
+      walkfile(file, archived, w, bar);
+    }
+  }
+
   template <class W>
   static void walkfile(recordfile& file, bool archived, W& w, progress* bar) {
     size_t count = file.count();

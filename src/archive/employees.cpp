@@ -199,6 +199,13 @@ class rowwalk {
     employees_.appendviews(row_.finish());
   }
   void end() { employees_.first(); }
+  // A file that cannot be read, where the load keeps what can be: its rows
+  // read so far stay, and the next file is read.
+  bool failed(const std::exception& e) {
+    if (!state_.tell(e)) return false;
+    employees_.first();
+    return true;
+  }
 
   // Only the whole company is worth a second thread.
   std::unique_ptr<laterrows> later(size_t records) {
@@ -243,9 +250,9 @@ void readcompany(archivestate& state, const yearinfo& year, memtable& employees,
   loadstaffgroups(year, state.staffgroups);
   loademploymenttypes(year, state.employmenttypes);
   loademploymentstatuses(year, state.employmentstatuses);
-  readgeneralcodes(state, year, companyfolder);
-  readworkschedules(state, year, companyfolder);
-  readpayitemcodes(state, year, companyfolder);
+  state.readfile([&] { readgeneralcodes(state, year, companyfolder); });
+  state.readfile([&] { readworkschedules(state, year, companyfolder); });
+  state.readfile([&] { readpayitemcodes(state, year, companyfolder); });
   rowwalk rows(state, dt.layout(), employees, azon);
   dt.walk(rows, bar);
 }

@@ -11,6 +11,7 @@
 #include "archive/codetables.h"
 #include "archive/cp852.h"
 #include "archive/employeefile.h"
+#include "archive/fileproblem.h"
 #include "archive/readers.h"
 #include "archive/yearlayouts.h"
 #include "base/collator.h"
@@ -59,56 +60,98 @@ class namefolder {
   std::array<bool, 256> alone_{};
 };
 
+skippedfolder skippedof(const std::string& folder, const std::exception& e, const std::string& datafolder) {
+  return {folder, describe(e, datafolder), problemof(e, datafolder).text};
+}
+
 struct job {
   std::string yearfolder, companyfolder, yeartext;
   const yearinfo* year;  // null: the year folder name gives no valid year
   std::string error;
 };
 
-// Reads only the fields of a found employment, from dt.dat and arcdt.dat.
-void searchcompany(const std::string& datafolder, const job& j, const searchquery& q, const namefolder& fold,
-                   const std::string& foldedname, std::vector<foundemployment>& out) {
-  const yearinfo& year = *j.year;
-  std::string folder = joinpath(joinpath(datafolder, j.yearfolder), j.companyfolder);
-  archivestate names;
-  loadstaffgroups(year, names.staffgroups);
-  loademploymenttypes(year, names.employmenttypes);
-  std::string companyname;
-  bool haveparameters = false;
-  std::string folded;
-  employeefile employees(folder, year);
-  employees.open();  // without dt.dat, arcdt.dat is still searched
-  const dtlayout& l = employees.layout();
-  employees.walk([&](const unsigned char* r, bool archived) {
-    std::string_view rawname = l.nev.raw(r);
-    if (!q.name.empty() && fold(rawname, folded).find(foldedname) == std::string::npos) return;
-    std::string nev = trimmedtext(rawname);
-    std::string azon = archivetext(l.azon.raw(r));
+// The matching records of dt.dat and arcdt.dat, each file on its own: a
+// file that cannot be read is told, and the other is still searched.
+class companywalk {
+ public:
+  companywalk(const std::string& datafolder, const job& j, const searchquery& q, const namefolder& fold,
+              const std::string& foldedname, const dtlayout& l, bool dtopen, std::vector<foundemployment>& out)
+      : datafolder_(datafolder), j_(j), q_(q), fold_(fold), foldedname_(foldedname), l_(l), dtopen_(dtopen),
+        out_(out) {
+    loadstaffgroups(*j.year, names_.staffgroups);
+    loademploymenttypes(*j.year, names_.employmenttypes);
+  }
+
+  void operator()(const unsigned char* r, bool archived) {
+    std::string_view rawname = l_.nev.raw(r);
+    if (!q_.name.empty() && fold_(rawname, folded_).find(foldedname_) == std::string::npos) return;
+    std::string azon = archivetext(l_.azon.raw(r));
     // The identifier exactly, but for the blanks that fill the field.
-    if (!q.azon.empty() && trimcontrol(azon) != trimcontrol(q.azon)) return;
-    std::string born = birthdateof(l, r);
-    if (!q.born.empty() && born != q.born) return;
-    if (!haveparameters) {
+    if (!q_.azon.empty() && trimcontrol(azon) != trimcontrol(q_.azon)) return;
+    std::string born = birthdateof(l_, r);
+    if (!q_.born.empty() && born != q_.born) return;
+    if (!haveparameters_) {
       archivestate s;
-      readcompanyparameters(s, folder);
-      companyname = s.companyname;
-      haveparameters = true;
+      readcompanyparameters(s, companypath());
+      companyname_ = s.companyname;
+      haveparameters_ = true;
     }
     foundemployment e;
-    e.year = j.yeartext;
-    e.yearfolder = j.yearfolder;
-    e.companyfolder = j.companyfolder;
-    e.companyname = companyname;
+    e.year = j_.yeartext;
+    e.yearfolder = j_.yearfolder;
+    e.companyfolder = j_.companyfolder;
+    e.companyname = companyname_;
     e.azon = azon;
-    e.nev = nev;
+    e.nev = trimmedtext(rawname);
     e.szulido = born;
-    e.bdatum = archivedate(l.bdatum.raw(r));
-    e.kdatum = archivedate(l.kdatum.raw(r));
-    e.jogvnev1 = names.staffgroups.value(rawtext(l.jogvkod1.raw(r)));
-    e.jogvnev2 = names.employmenttypes.value(rawtext(l.jogvkod2.raw(r)));
+    e.bdatum = archivedate(l_.bdatum.raw(r));
+    e.kdatum = archivedate(l_.kdatum.raw(r));
+    e.jogvnev1 = names_.staffgroups.value(rawtext(l_.jogvkod1.raw(r)));
+    e.jogvnev2 = names_.employmenttypes.value(rawtext(l_.jogvkod2.raw(r)));
     e.archived = archived;
-    out.push_back(std::move(e));
-  });
+    out_.push_back(std::move(e));
+  }
+  void end() { ++filesdone_; }
+  // The employments of a file that failed are not kept: the file is told
+  // instead, and the next one is searched.
+  bool failed(const std::exception& e) {
+    bool archived = !dtopen_ || filesdone_ > 0;
+    std::erase_if(out_, [&](const foundemployment& f) { return f.archived == archived; });
+    ++filesdone_;
+    skipped.push_back(skippedof(joinpath(j_.yearfolder, j_.companyfolder), e, datafolder_));
+    return true;
+  }
+
+  std::string companypath() const { return joinpath(joinpath(datafolder_, j_.yearfolder), j_.companyfolder); }
+
+  std::vector<skippedfolder> skipped;
+
+ private:
+  const std::string& datafolder_;
+  const job& j_;
+  const searchquery& q_;
+  const namefolder& fold_;
+  const std::string& foldedname_;
+  const dtlayout& l_;
+  bool dtopen_;
+  std::vector<foundemployment>& out_;
+  archivestate names_;
+  std::string companyname_, folded_;
+  bool haveparameters_ = false;
+  int filesdone_ = 0;
+};
+
+// Reads only the fields of a found employment, from dt.dat and arcdt.dat;
+// the files that could not be read.
+std::vector<skippedfolder> searchcompany(const std::string& datafolder, const job& j, const searchquery& q,
+                                         const namefolder& fold, const std::string& foldedname,
+                                         std::vector<foundemployment>& out) {
+  std::string folder = joinpath(joinpath(datafolder, j.yearfolder), j.companyfolder);
+  employeefile employees(folder, *j.year);
+  bool dt = employees.open();  // without dt.dat, arcdt.dat is still searched
+  companywalk walk(datafolder, j, q, fold, foldedname, employees.layout(), dt, out);
+  employees.walk(walk);
+  return std::move(walk.skipped);
 }
 
 }  // namespace
@@ -133,7 +176,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
       if (!year) continue;
       for (const std::string& cf : companyfolders(path)) jobs.push_back({yf, cf, year->yeartext, year, {}});
     } catch (const std::exception& e) {
-      result.skipped.push_back({yf, describe(e, datafolder)});
+      result.skipped.push_back({yf, describe(e, datafolder), "a mappa nevéből az év nem állapítható meg"});
     }
   }
 
@@ -146,15 +189,16 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
       size_t i = next++;
       if (i >= jobs.size()) return;
       std::vector<foundemployment> found;
-      std::string error;
+      std::vector<skippedfolder> skipped;
+      std::string folder = joinpath(jobs[i].yearfolder, jobs[i].companyfolder);
       try {
-        searchcompany(datafolder, jobs[i], query, fold, foldedname, found);
+        skipped = searchcompany(datafolder, jobs[i], query, fold, foldedname, found);
       } catch (const std::exception& e) {
-        error = describe(e, datafolder);
+        skipped.push_back(skippedof(folder, e, datafolder));
         found.clear();
       }
       std::lock_guard<std::mutex> guard(lock);
-      if (!error.empty()) result.skipped.push_back({joinpath(jobs[i].yearfolder, jobs[i].companyfolder), error});
+      result.skipped.insert(result.skipped.end(), skipped.begin(), skipped.end());
       if (!found.empty() && callbacks.found) callbacks.found(found);
       result.employments.insert(result.employments.end(), std::make_move_iterator(found.begin()),
                                 std::make_move_iterator(found.end()));
@@ -188,7 +232,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
   sorted.reserve(order.size());
   for (const keyed& k : order) sorted.push_back(std::move(result.employments[k.index]));
   result.employments = std::move(sorted);
-  std::sort(result.skipped.begin(), result.skipped.end(),
+  std::stable_sort(result.skipped.begin(), result.skipped.end(),
             [](const skippedfolder& a, const skippedfolder& b) { return a.folder < b.folder; });
   return result;
 }

@@ -30,6 +30,7 @@ struct foundemployment {
 struct skippedfolder {
   std::string folder;
   std::string message;
+  std::string text = {};  // for a document: what could not be read, in Hungarian words only
 };
 
 struct searchresult {

@@ -26,20 +26,24 @@ class failure : public std::runtime_error {
 };
 
 inline constexpr const char* read_past_end = "Read past end of file";
+// The Hungarian sentences of the failures below.
+inline constexpr const char* lead_tooshort = "A fájl rövidebb a vártnál";
+inline constexpr const char* lead_unreadable = "A fájl nem olvasható";
+inline constexpr const char* lead_badnumber = "Hibás szám az archívumban";
 
 // A record file shorter than the record that must be read.
 inline failure readpastend(std::string path) {
-  return failure(read_past_end, std::move(path), "A fájl rövidebb a vártnál");
+  return failure(read_past_end, std::move(path), lead_tooshort);
 }
 // A read the system refused; reason is its text.
 inline failure unreadablefile(const std::string& reason, std::string path) {
-  return failure("I/O error: " + reason, std::move(path), "A fájl nem olvasható");
+  return failure("I/O error: " + reason, std::move(path), lead_unreadable);
 }
 
 // The invalid-integer failure of a text-to-number conversion; the message
 // quotes the text.
 inline failure invalid_integer(const std::string& text) {
-  return failure("'" + text + "' is not a valid integer value", {}, "Hibás szám az archívumban");
+  return failure("'" + text + "' is not a valid integer value", {}, lead_badnumber);
 }
 
 // The text shown for a failure. One with a lead: the sentence, the file and

@@ -135,6 +135,14 @@ int piececount(std::string_view text, char separator) {
   return n;
 }
 
+namespace {
+int daysinmonth(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+}  // namespace
+
 std::optional<std::string> readdate(std::string_view text) {
   text = trimcontrol(text);
   int part[3] = {0, 0, 0};
@@ -159,10 +167,36 @@ std::optional<std::string> readdate(std::string_view text) {
     }
     if (k != 2 || digits[0] != 4 || digits[2] == 0) return std::nullopt;
   }
-  if (part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31) return std::nullopt;
+  if (part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > daysinmonth(part[0], part[1])) return std::nullopt;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", part[0], part[1], part[2]);
   return std::string(buf);
+}
+
+std::optional<long> daynumber(std::string_view date) {
+  if (date.size() != 10 || date[4] != '.' || date[7] != '.') return std::nullopt;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (date[i] < '0' || date[i] > '9') return std::nullopt;
+  auto number = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) v = v * 10 + (date[i] - '0');
+    return v;
+  };
+  int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (m < 1 || m > 12 || d < 1 || d > daysinmonth(y, m)) return std::nullopt;
+  // Days from the civil date (the proleptic Gregorian calendar).
+  long yy = m <= 2 ? y - 1 : y;
+  long era = (yy >= 0 ? yy : yy - 399) / 400;
+  long yoe = yy - era * 400;
+  long doy = (153L * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+std::optional<long> daysfromto(std::string_view from, std::string_view to) {
+  auto a = daynumber(from), b = daynumber(to);
+  if (!a || !b) return std::nullopt;
+  return *b - *a + 1;
 }
 
 std::string today() {

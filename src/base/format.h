@@ -34,6 +34,12 @@ int piececount(std::string_view text, char separator);
 // YYYYMMDD, as "yyyy.mm.dd"; nothing when it is no date of those forms.
 std::optional<std::string> readdate(std::string_view text);
 
+// The day of a date "yyyy.mm.dd" counted from 1970.01.01; nothing when the
+// text is no such date or no day of the calendar (2026.02.31).
+std::optional<long> daynumber(std::string_view date);
+// The days from one date to the other, both counted; nothing when either is no date.
+std::optional<long> daysfromto(std::string_view from, std::string_view to);
+
 // Today's date as "yyyy.mm.dd".
 std::string today();
 

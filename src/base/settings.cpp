@@ -17,8 +17,22 @@ namespace {
 constexpr size_t max_settings_bytes = 1 << 20;
 constexpr const char* savefolderkey = "mentési könyvtár";
 constexpr const char* previewkey = "beépített előnézet";
-constexpr const char* issuerkey = "kiállító";
-constexpr const char* issuerplacekey = "kiállítás helye";
+// The issuer's keys, each with its text.
+struct issuerkey {
+  const char* key;
+  std::string issuerdetails::*text;
+};
+constexpr issuerkey issuerkeys[] = {
+    {"kiállító szervezet", &issuerdetails::organisation},
+    {"kiállító szervezet székhelye", &issuerdetails::seat},
+    {"kiállító szervezet adószáma", &issuerdetails::taxnumber},
+    {"kiállító", &issuerdetails::name},
+    {"kiállító beosztása", &issuerdetails::position},
+    {"kiállítás helye", &issuerdetails::place},
+    {"kiállítás célja", &issuerdetails::purpose},
+};
+// Written whenever the user has been asked: its presence means asked.
+constexpr const char* askedkey = "kiállító szervezet";
 
 std::string asciilower(std::string_view s) {
   std::string out(s);
@@ -174,8 +188,8 @@ settings readsettings(const std::string& path, const std::string& programfolder)
   s.defaultreader = readflag(ini.value("exepar", "felhasználói pdf"), true);
   s.savefolder = ini.value("exepar", savefolderkey);
   s.preview = readflag(ini.value("exepar", previewkey), false);
-  if (ini.has("exepar", issuerkey)) s.issuer = ini.value("exepar", issuerkey);
-  if (ini.has("exepar", issuerplacekey)) s.issuerplace = ini.value("exepar", issuerplacekey);
+  for (const issuerkey& k : issuerkeys) s.issuer.*k.text = ini.value("exepar", k.key);
+  s.issuerasked = ini.has("exepar", askedkey);
   return s;
 }
 
@@ -188,8 +202,8 @@ void writesettings(const std::string& path, const settings& s) {
   // Written once the user has turned the preview on, so that files of users
   // who never did hold just the two keys.
   if (s.preview || !ini.value("exepar", previewkey).empty()) ini.set("exepar", previewkey, s.preview ? "1" : "0");
-  if (s.issuer) ini.set("exepar", issuerkey, *s.issuer);
-  if (s.issuerplace) ini.set("exepar", issuerplacekey, *s.issuerplace);
+  if (s.issuerasked)
+    for (const issuerkey& k : issuerkeys) ini.set("exepar", k.key, s.issuer.*k.text);
   if (!ensurefolder(path)) throw failure("A beállítások könyvtára nem hozható létre: " + parentpath(path));
   savefile(path, ini.text());
 }

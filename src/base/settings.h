@@ -37,15 +37,30 @@ std::string cardpdfpath();   // root + temp/doskarton/doskarton.pdf
 std::string cardoutputpath(const std::string& name);
 std::string summarypdfpath();  // root + temp/doskarton/osszesito.pdf (the earnings summary)
 
+// Who issues a person's documents: the organisation that keeps the archive,
+// the clerk, the place, and what the document is for.
+struct issuerdetails {
+  std::string organisation, seat, taxnumber;
+  std::string name, position;
+  std::string place, purpose;
+  bool empty() const {
+    return organisation.empty() && seat.empty() && taxnumber.empty() && name.empty() && position.empty() &&
+           place.empty() && purpose.empty();
+  }
+  bool operator==(const issuerdetails&) const = default;
+};
+
 struct settings {
   std::string storedfolder;
   bool defaultreader = true;
   std::string savefolder = {};  // where the user last saved a copy of a card; written only when set
   bool preview = false;         // open every PDF in the program's own preview
-  // Who issues the earnings summary, and where: nothing until the user has
-  // been asked (an empty text: asked, and left empty).
-  std::optional<std::string> issuer = {};
-  std::optional<std::string> issuerplace = {};
+  // Who issues the earnings summary, and whether the user has been asked
+  // (empty texts: asked, and left empty). A file that names the issuer but
+  // not the organisation was written before the organisation was asked for:
+  // its texts stand, and the user is asked again.
+  issuerdetails issuer = {};
+  bool issuerasked = false;
 };
 
 // Reads the two settings; missing values give the program folder and true.

@@ -1,7 +1,8 @@
 // dosber-cli: the operations of the window for batch work and tests.
 // Exit status: 0 success, 1 archive or output error, 2 usage error, 3 the
 // document was written but its register entry could not be (or, for
-// register and verify, the register could not be read).
+// register and verify, the register could not be read), 4 the document was
+// written but part of the person's records could not be read (3 wins).
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "base/format.h"
 #include "base/memory.h"
 #include "base/paths.h"
+#include "base/personids.h"
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -48,9 +50,17 @@ void toerr(const std::string& message) { std::cerr << message << "\n"; }
 
 // A company folder given whole; false, with the message, when it is none.
 bool loadcompanyortell(archivestate& state, memtable& table, const std::string& folder) {
+  if (auto problem = companyfolderproblem(folder)) return toerr(*problem), false;
   if (loadcompany(state, table, folder)) return true;
   toerr(not_a_company);
   return false;
+}
+
+// The exit status of a document written from what could be read of the
+// person's records: 4, with the line that says so.
+int partlywritten() {
+  toerr(partlyread);
+  return 4;
 }
 
 // The person's file: every employment of azon in the archive, with progress
@@ -58,6 +68,7 @@ bool loadcompanyortell(archivestate& state, memtable& table, const std::string& 
 // folders that could not be read are told then, or where tellskipped.
 bool gather(personfile& person, const std::string& datafolder, const std::string& azon, progressmeter& meter,
             bool tellskipped) {
+  if (auto problem = datafolderproblem(datafolder)) return meter.message(*problem), false;
   workcallbacks callbacks;
   callbacks.progress = [&meter](int done, int total) { meter.at(done, total); };
   person = gatherperson(datafolder, azon, callbacks);
@@ -97,6 +108,7 @@ int employees(const std::string& folder, bool json, bool csv, const std::string*
 }
 
 int carddata(const std::string& folder, const std::string& azon) {
+  if (auto problem = companyfolderproblem(folder)) return toerr(*problem), 1;
   employmentcard card;
   loademploymentcard(card, folder, azon, {});
   writecarddatajson(std::cout, card.state);
@@ -104,6 +116,7 @@ int carddata(const std::string& folder, const std::string& azon) {
 }
 
 int card(const std::string& folder, const std::string& azon, const std::string& entry, const std::string& output) {
+  if (auto problem = companyfolderproblem(folder)) return toerr(*problem), 1;
   employmentcard data;
   loademploymentcard(data, folder, azon, entry);
   std::string path = output.empty() ? cardpdfpath() : output;
@@ -125,13 +138,16 @@ int find(const std::string& datafolder, searchquery q, bool json) {
     }
     q.born = *date;
   }
+  if (auto problem = datafolderproblem(datafolder)) return toerr(*problem), 1;
   searchresult r = findemployments(datafolder, q);
-  if (json) {
+  if (json)
     writefoundjson(std::cout, r);
-    return 0;
-  }
-  writefoundtext(std::cout, r);
-  for (const auto& s : r.skipped) toerr("Kihagyva: " + s.folder + ": " + s.message);
+  else
+    writefoundtext(std::cout, r);
+  if (!json)
+    for (const auto& s : r.skipped) toerr("Kihagyva: " + s.folder + ": " + s.message);
+  // As grep: no match is told, and is no success.
+  if (r.employments.empty()) return toerr("Nincs találat."), 1;
   return 0;
 }
 
@@ -149,10 +165,10 @@ bool outputfolder(const std::string& folder) {
   return true;
 }
 
-// "N kártya kész, M hiba": on a terminal, and wherever something failed.
+// "N karton kész, M hiba": on a terminal, and wherever something failed.
 void bulksummary(progressmeter& meter, int done, int failed) {
   if (failed || isterminal(stdstream::err))
-    meter.message(std::to_string(done) + " kártya kész, " + std::to_string(failed) + " hiba");
+    meter.message(std::to_string(done) + " karton kész, " + std::to_string(failed) + " hiba");
 }
 
 // Every card of the company from one pass over its card files. A card that
@@ -171,7 +187,7 @@ int cards(const std::string& folder, const std::string& outdir) {
     std::lock_guard<std::mutex> guard(said);
     meter.message(m);
   };
-  int done = 0, failed = 0;
+  int done = 0, failed = 0, unreadable = 0;  // failed: not written; unreadable: its records could not be read
   // Each card is entered as it is written; a register that cannot be
   // written is told once, and the cards are written all the same.
   registersession reg;
@@ -225,23 +241,40 @@ int cards(const std::string& folder, const std::string& outdir) {
     } catch (const std::exception& e) {
       message(azon + " " + bdatum + ": " + describe(e));
       std::lock_guard<std::mutex> guard(said);
-      ++failed;
+      ++unreadable;
       meter.step();
     }
   }
   writer.finish();
   if (unentered) {
     meter.message(registerfailure);
-    meter.message(std::to_string(unentered) + " kártya nincs a nyilvántartásban");
+    meter.message(std::to_string(unentered) + " karton nincs a nyilvántartásban");
   }
-  bulksummary(meter, done, failed);
-  return failed ? 1 : unentered ? 3 : 0;
+  bulksummary(meter, done, failed + unreadable);
+  if (failed || (unreadable && !done)) return 1;
+  if (unentered) return 3;
+  return unreadable ? partlywritten() : 0;
 }
 
-int personcards(const std::string& datafolder, const std::string& azon, const std::string& output) {
+// What a person's document is asked for: the person, and the identifiers
+// that the clerk gives and the archive does not hold.
+struct personrequest {
+  std::string datafolder, azon, taj, adoazon, output;
+};
+
+// The person's file with the clerk's identifiers; false, with the message,
+// when the person has none.
+bool gatherrequest(personfile& person, const personrequest& req, progressmeter& meter, bool tellskipped) {
+  if (!gather(person, req.datafolder, req.azon, meter, tellskipped)) return false;
+  person.person.taj = req.taj;
+  person.person.adoazon = req.adoazon;
+  return true;
+}
+
+int personcards(const personrequest& req) {
   progressmeter meter(0);
   personfile person;
-  if (!gather(person, datafolder, azon, meter, true)) return 1;
+  if (!gatherrequest(person, req, meter, true)) return 1;
   registersession reg;
   issueoutcome reserved;
   reserveserial(reg, reserved);
@@ -251,7 +284,8 @@ int personcards(const std::string& datafolder, const std::string& azon, const st
   r.document->onmessage = [&meter](const std::string& m) { meter.message(m); };
   issueoutcome issued;
   try {
-    issued = issue(*r.document, output, {kind_personcards, azon, person.person.nev, 0, {}}, reg, &reserved);
+    issued =
+        issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved);
   } catch (const std::exception& e) {
     meter.message(describe(e));
   }
@@ -259,47 +293,59 @@ int personcards(const std::string& datafolder, const std::string& azon, const st
     bulksummary(meter, 0, r.cards + r.failed);
     return 1;
   }
-  std::cout << output << "\n";
+  std::cout << req.output << "\n";
   bulksummary(meter, r.cards, r.failed);
-  if (r.failed) {
-    if (!issued.entered) meter.message(issued.message);
-    return 1;
-  }
-  return registered(issued);
+  if (int status = registered(issued)) return status;
+  return person.partial() ? partlywritten() : 0;
 }
 
-// The issuer's name and place: the options, else the settings file.
-issuerblock issuerof(const std::string* name, const std::string* place) {
+// The issuer: the settings file's, each text replaced by its option where
+// one is given.
+issuerblock issuerof(const issuerdetails& options, const std::vector<const CLI::Option*>& given) {
   settings st = readsettings(settingspath(), programfolder());
-  issuerblock b;
-  b.name = name ? *name : st.issuer.value_or("");
-  b.place = place ? *place : st.issuerplace.value_or("");
+  issuerblock b = st.issuer;
+  std::string issuerdetails::* const texts[] = {&issuerdetails::organisation, &issuerdetails::seat,
+                                                &issuerdetails::taxnumber,    &issuerdetails::name,
+                                                &issuerdetails::position,     &issuerdetails::place,
+                                                &issuerdetails::purpose};
+  for (size_t i = 0; i < given.size() && i < std::size(texts); ++i)
+    if (given[i]->count()) b.*texts[i] = options.*texts[i];
   return b;
 }
 
-int summary(const std::string& datafolder, const std::string& azon, bool json, const std::string& output,
-            const issuerblock& issuer) {
+// What could not be read, whole, for the clerk: the document gives it in
+// Hungarian words only.
+void tellproblems(const earningssummary& s) {
+  std::set<std::string> told;
+  for (const summaryentry& e : s.entries)
+    if (!e.problems.empty() && told.insert(companyyear(e)).second)
+      for (const fileproblem& p : e.problems) toerr(companyyear(e) + ": " + p.detail);
+  for (const skippedfolder& k : s.skipped) toerr("Kihagyva: " + k.folder + ": " + k.message);
+}
+
+int summary(const personrequest& req, bool json, const issuerblock& issuer) {
   progressmeter meter(0);
   personfile person;
   // The summary lists the folders it could not read itself.
-  if (!gather(person, datafolder, azon, meter, false)) return 1;
+  if (!gatherrequest(person, req, meter, false)) return 1;
   earningssummary s = summarize(person);
+  tellproblems(s);
   if (json) {
-    writesummaryjson(std::cout, s);
-  } else if (!output.empty()) {
+    writesummaryjson(std::cout, s, issuer);
+  } else if (!req.output.empty()) {
     registersession reg;
     issueoutcome reserved;
     reserveserial(reg, reserved);
     std::unique_ptr<tpdflist> document = layoutsummary(s, issuer, reserved.serial);
     document->onmessage = toerr;
-    issueoutcome issued = issue(*document, output, {kind_summary, azon, s.nev, 0, {}}, reg, &reserved);
+    issueoutcome issued = issue(*document, req.output, {kind_summary, req.azon, s.person.nev, 0, {}}, reg, &reserved);
     if (!issued.saved) return 1;
-    std::cout << output << "\n";
-    return registered(issued);
+    std::cout << req.output << "\n";
+    if (int status = registered(issued)) return status;
   } else {
     writesummarytext(std::cout, s, issuer);
   }
-  return 0;
+  return s.partial() ? partlywritten() : 0;
 }
 
 // The register's entries, newest first.
@@ -308,7 +354,7 @@ int listregister(const registerquery& query, bool json, bool csv) {
   if (!q.since.empty()) {
     std::optional<std::string> date = readdate(q.since);
     if (!date) {
-      toerr(unreadabledate(q.since));
+      toerr("A dátum nem értelmezhető: \"" + q.since + "\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)");
       return 2;
     }
     q.since = *date;
@@ -331,6 +377,7 @@ int listregister(const registerquery& query, bool json, bool csv) {
 
 // 0 with its entry when the file's bytes are in the register; 1 when not.
 int verify(const std::string& file) {
+  if (!isfile(file)) return toerr("A fájl nem létezik: " + file), 1;
   std::string hex = sha256file(file);
   std::vector<registerentry> found;
   try {
@@ -354,83 +401,199 @@ int verify(const std::string& file) {
 // (options of one name share one variable) and the commands themselves.
 struct commandline {
   std::string datafolder, yearfolder, companyfolder, filter, azon, entry, output, name, born, outdir;
-  std::string issuername, issuerplace, verified;
+  std::string taj, adoazon, verified;
+  issuerdetails issuer;
   bool json = false, csv = false, exactaccents = false;
   registerquery registerq;
   CLI::App *years = nullptr, *companies = nullptr, *employees = nullptr, *carddata = nullptr, *card = nullptr,
            *find = nullptr, *cards = nullptr, *personcards = nullptr, *summary = nullptr, *listregister = nullptr,
            *verify = nullptr;
-  CLI::Option *filteroption = nullptr, *issueroption = nullptr, *placeoption = nullptr;
+  CLI::Option* filteroption = nullptr;
+  // The issuer's options in the order of issuerof.
+  std::vector<const CLI::Option*> issueroptions;
 };
 
+constexpr const char* azonhelp = "A személy azonosítója az archívumban (11 karakter)";
+
+// The identifiers a pension office asks for, which the archive does not hold.
+void addpersonids(CLI::App* command, commandline& c) {
+  command->add_option("--taj", c.taj, "A személy TAJ száma (a dokumentumra kerül)")->type_name("TAJ");
+  command->add_option("--adoazon", c.adoazon, "A személy adóazonosító jele (a dokumentumra kerül)")
+      ->type_name("ADÓAZONOSÍTÓ");
+}
+
+void definesummary(CLI::App& app, commandline& c) {
+  c.summary = app.add_subcommand("summary", "Egy személy kereseti összesítője az egész archívumból");
+  c.summary->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
+  c.summary->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
+  auto* summaryjson = c.summary->add_flag("--json", c.json, "JSON formában");
+  c.summary->add_option("--output", c.output, "PDF-fájlba")->excludes(summaryjson)->type_name("FÁJL");
+  addpersonids(c.summary, c);
+  struct issueroption {
+    const char* name;
+    std::string issuerdetails::*text;
+    const char* help;
+  };
+  const issueroption options[] = {
+      {"--organisation", &issuerdetails::organisation, "Az archívumot őrző szervezet neve"},
+      {"--organisation-seat", &issuerdetails::seat, "A szervezet székhelye"},
+      {"--organisation-tax-number", &issuerdetails::taxnumber, "A szervezet adószáma"},
+      {"--issuer", &issuerdetails::name, "A kiállító neve"},
+      {"--issuer-position", &issuerdetails::position, "A kiállító beosztása"},
+      {"--place", &issuerdetails::place, "A kiállítás helye"},
+      {"--purpose", &issuerdetails::purpose, "A kiállítás célja (például: nyugellátás megállapításához)"},
+  };
+  for (const issueroption& o : options)
+    c.issueroptions.push_back(c.summary->add_option(o.name, c.issuer.*o.text, o.help)->type_name("SZÖVEG"));
+}
+
 void definecommands(CLI::App& app, commandline& c) {
-  c.years = app.add_subcommand("years", "List the year folders of a data folder");
-  c.years->add_option("DATA_FOLDER", c.datafolder)->required();
+  c.years = app.add_subcommand("years", "Az adatkönyvtár évkönyvtárai");
+  c.years->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár")->required();
 
-  c.companies = app.add_subcommand("companies", "List the company folders of a year folder");
-  c.companies->add_option("YEAR_FOLDER", c.yearfolder)->required();
+  c.companies = app.add_subcommand("companies", "Egy évkönyvtár cégkönyvtárai");
+  c.companies->add_option("YEAR_FOLDER", c.yearfolder, "Az évkönyvtár (ber92 … ber05)")->required();
 
-  c.employees = app.add_subcommand("employees", "List the employment records of a company");
-  c.employees->add_option("COMPANY_FOLDER", c.companyfolder)->required();
-  auto* jsonflag = c.employees->add_flag("--json", c.json, "JSON array, one object a row");
-  auto* csvflag = c.employees->add_flag("--csv", c.csv, "CSV with a header line");
+  c.employees = app.add_subcommand("employees", "Egy cég jogviszonyai");
+  c.employees->add_option("COMPANY_FOLDER", c.companyfolder, "A cégkönyvtár (benne mber.par)")->required();
+  auto* jsonflag = c.employees->add_flag("--json", c.json, "JSON tömb, soronként egy objektum");
+  auto* csvflag = c.employees->add_flag("--csv", c.csv, "CSV, fejléccel");
   jsonflag->excludes(csvflag);
-  c.filteroption = c.employees->add_option("--filter", c.filter, "Only names containing TEXT");
+  c.filteroption =
+      c.employees->add_option("--filter", c.filter, "Csak a SZÖVEG-et tartalmazó nevek")->type_name("SZÖVEG");
 
-  c.carddata = app.add_subcommand("card-data", "The card tables of one employee");
-  c.carddata->add_option("COMPANY_FOLDER", c.companyfolder)->required();
-  c.carddata->add_option("--azon", c.azon, "Identification number of the employee")->required();
-  c.carddata->add_flag("--json", c.json, "JSON output (the only form)");
+  c.carddata = app.add_subcommand("card-data", "Egy személy kartonjának adattáblái (JSON)");
+  c.carddata->add_option("COMPANY_FOLDER", c.companyfolder, "A cégkönyvtár (benne mber.par)")->required();
+  c.carddata->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
+  c.carddata->add_flag("--json", c.json, "JSON formában (az egyetlen forma)");
 
-  c.card = app.add_subcommand("card", "The wage card of one employment as PDF (no viewer)");
-  c.card->add_option("COMPANY_FOLDER", c.companyfolder)->required();
-  c.card->add_option("--azon", c.azon, "Identification number of the employee")->required();
-  c.card->add_option("--entry", c.entry, "Entry date YYYY.MM.DD of the employment");
-  c.card->add_option("--output", c.output, "The PDF file (default: the fixed card path)");
+  c.card = app.add_subcommand("card", "Egy jogviszony kartonja PDF-ben (PDF-olvasó nélkül)");
+  c.card->add_option("COMPANY_FOLDER", c.companyfolder, "A cégkönyvtár (benne mber.par)")->required();
+  c.card->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
+  c.card->add_option("--entry", c.entry, "A jogviszony kezdete (ÉÉÉÉ.HH.NN)")->type_name("DÁTUM");
+  c.card->add_option("--output", c.output, "A PDF-fájl (alapértelmezés: a karton szokott helye)")->type_name("FÁJL");
 
-  c.find = app.add_subcommand("find", "Every employment of a person in the whole archive");
-  c.find->add_option("DATA_FOLDER", c.datafolder)->required();
-  c.find->add_option("--name", c.name, "Part of the name (letter case and accents ignored)")->required();
-  c.find->add_option("--born", c.born, "Birth date YYYY.MM.DD, YYYY-MM-DD, YYYY.M.D or YYYYMMDD");
-  c.find->add_option("--azon", c.azon, "Identification number");
-  c.find->add_flag("--exact-accents", c.exactaccents, "Accents of the name must match (letter case is ignored)");
-  c.find->add_flag("--json", c.json, "JSON output");
+  c.find = app.add_subcommand("find", "Egy személy minden jogviszonya az egész archívumban");
+  c.find->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
+  c.find->add_option("--name", c.name, "A név része (kis- és nagybetű, ékezet nem számít)")
+      ->required()
+      ->type_name("SZÖVEG");
+  c.find->add_option("--born", c.born, "Születési idő: ÉÉÉÉ.HH.NN, ÉÉÉÉ-HH-NN, ÉÉÉÉ.H.N vagy ÉÉÉÉHHNN")
+      ->type_name("DÁTUM");
+  c.find->add_option("--azon", c.azon, azonhelp)->type_name("AZON");
+  c.find->add_flag("--exact-accents", c.exactaccents, "A név ékezetei is egyezzenek (a kis- és nagybetű nem számít)");
+  c.find->add_flag("--json", c.json, "JSON formában");
 
-  c.cards = app.add_subcommand("cards", "The wage card of every employment of a company, one file each");
-  c.cards->add_option("COMPANY_FOLDER", c.companyfolder)->required();
-  c.cards->add_option("--output-dir", c.outdir, "Folder of the PDF files")->required();
+  c.cards = app.add_subcommand("cards", "Egy cég minden jogviszonyának kartonja, mindegyik külön fájlban");
+  c.cards->add_option("COMPANY_FOLDER", c.companyfolder, "A cégkönyvtár (benne mber.par)")->required();
+  c.cards->add_option("--output-dir", c.outdir, "A PDF-fájlok könyvtára")->required()->type_name("KÖNYVTÁR");
 
-  c.personcards = app.add_subcommand("person-cards", "Every wage card of a person in the archive, in one PDF");
-  c.personcards->add_option("DATA_FOLDER", c.datafolder)->required();
-  c.personcards->add_option("--azon", c.azon, "Identification number")->required();
-  c.personcards->add_option("--output", c.output, "The PDF file")->required();
+  c.personcards = app.add_subcommand("person-cards", "Egy személy minden kartonja az archívumból, egy PDF-ben");
+  c.personcards->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
+  c.personcards->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
+  c.personcards->add_option("--output", c.output, "A PDF-fájl")->required()->type_name("FÁJL");
+  addpersonids(c.personcards, c);
 
-  c.summary = app.add_subcommand("summary", "The earnings summary of a person across the whole archive");
-  c.summary->add_option("DATA_FOLDER", c.datafolder)->required();
-  c.summary->add_option("--azon", c.azon, "Identification number")->required();
-  auto* summaryjson = c.summary->add_flag("--json", c.json, "JSON output");
-  c.summary->add_option("--output", c.output, "The PDF file")->excludes(summaryjson);
-  c.issueroption = c.summary->add_option("--issuer", c.issuername, "The issuer's name in the closing block");
-  c.placeoption = c.summary->add_option("--place", c.issuerplace, "The place of issue in the closing block");
+  definesummary(app, c);
 
-  c.listregister = app.add_subcommand("register", "The documents issued, newest first");
-  c.listregister->add_option("--azon", c.registerq.azon, "Identification number");
-  c.listregister->add_option("--name", c.registerq.name, "Part of the name (letter case and accents ignored)");
-  c.listregister->add_option("--since", c.registerq.since, "Issued on this day YYYY.MM.DD or later");
-  auto* registerjson = c.listregister->add_flag("--json", c.json, "JSON array, one object an entry");
-  c.listregister->add_flag("--csv", c.csv, "CSV with a header line")->excludes(registerjson);
+  c.listregister = app.add_subcommand("register", "A kiadott dokumentumok, a legújabb elöl");
+  c.listregister->add_option("--azon", c.registerq.azon, azonhelp)->type_name("AZON");
+  c.listregister->add_option("--name", c.registerq.name, "A név része (kis- és nagybetű, ékezet nem számít)")
+      ->type_name("SZÖVEG");
+  c.listregister->add_option("--since", c.registerq.since, "Ezen a napon (ÉÉÉÉ.HH.NN) vagy később kiadottak")
+      ->type_name("DÁTUM");
+  auto* registerjson = c.listregister->add_flag("--json", c.json, "JSON tömb, bejegyzésenként egy objektum");
+  c.listregister->add_flag("--csv", c.csv, "CSV, fejléccel")->excludes(registerjson);
 
-  c.verify = app.add_subcommand("verify", "Whether a file is a document issued, unchanged");
-  c.verify->add_option("FILE", c.verified)->required();
+  c.verify = app.add_subcommand("verify", "Kiadott dokumentum-e a fájl, változatlanul");
+  c.verify->add_option("FILE", c.verified, "A vizsgált fájl")->required();
+}
+
+// The help's lines of an option, its texts aligned by characters: the
+// Hungarian letters take two bytes and one column.
+class helpformatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* opt, bool positional) const override {
+    std::string name = "  " + make_option_name(opt, positional) + make_option_opts(opt);
+    size_t width = 0;
+    for (char ch : name) width += continuationbyte(ch) ? 0 : 1;
+    std::string indent(column_width_, ' ');
+    std::string out = name + (width < column_width_ ? std::string(column_width_ - width, ' ') : "\n" + indent);
+    for (char ch : make_option_desc(opt)) out += ch == '\n' ? "\n" + indent : std::string(1, ch);
+    return out + "\n";
+  }
+};
+
+// The command line's own texts in Hungarian, like the program's.
+void hungarianhelp(CLI::App& app) {
+  auto f = std::make_shared<helpformatter>();
+  app.formatter(f);
+  for (const auto& [label, text] : {std::pair{"Usage", "Használat"}, std::pair{"OPTIONS", "KAPCSOLÓK"},
+                                    std::pair{"SUBCOMMAND", "PARANCS"}, std::pair{"SUBCOMMANDS", "PARANCSOK"},
+                                    std::pair{"Positionals", "Argumentumok"}, std::pair{"REQUIRED", "KÖTELEZŐ"},
+                                    std::pair{"Excludes", "Kizárja"}, std::pair{"Needs", "Igényli"},
+                                    std::pair{"Env", "Környezeti változó"}})
+    f->label(label, text);
+  f->column_width(34);
+  app.option_defaults()->group("Kapcsolók");
+  app.set_help_flag("-h,--help", "Ez a súgó");
+  app.footer(
+      "Kilépési kód:\n"
+      "  0  siker\n"
+      "  1  archívum- vagy kimeneti hiba (az üzenet a szabványos hibakimeneten); find: nincs találat\n"
+      "  2  hibás parancssor\n"
+      "  3  a dokumentum elkészült, de a nyilvántartásba nem került be\n"
+      "     (register, verify: a nyilvántartás nem olvasható)\n"
+      "  4  a dokumentum elkészült, de a személy adatainak egy része nem olvasható\n"
+      "     (ha a 3 is áll, a 3)\n"
+      "\n"
+      "Egy parancs súgója: dosber-cli PARANCS --help");
+}
+
+// A command line that could not be read, told in Hungarian with CLI11's own
+// text in brackets.
+void tellparseerror(const CLI::ParseError& e) {
+  const char* what = "Hibás parancssor";
+  if (dynamic_cast<const CLI::RequiredError*>(&e)) what = "Hiányzik egy kötelező argumentum vagy kapcsoló";
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) what = "Fölösleges argumentum";
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) what = "Hiányzik egy kapcsoló értéke, vagy túl sok van";
+  if (dynamic_cast<const CLI::ExcludesError*>(&e)) what = "Ezek a kapcsolók együtt nem adhatók meg";
+  if (dynamic_cast<const CLI::RequiresError*>(&e)) what = "Egy kapcsoló egy másikat is kíván";
+  if (dynamic_cast<const CLI::ConversionError*>(&e) || dynamic_cast<const CLI::ValidationError*>(&e))
+    what = "Hibás érték";
+  toerr(std::string(what) + " (" + e.what() + ")\nA súgó: dosber-cli --help");
+}
+
+// The usage errors the parser cannot see: an identifier that is none, a
+// TAJ number or tax identifier whose check digit is wrong. 2 with the
+// message, else 0.
+int checkarguments(commandline& c) {
+  bool azon = *c.carddata || *c.card || *c.personcards || *c.summary || (*c.find && !c.azon.empty());
+  if (azon && !isidentifier(c.azon)) return toerr(notidentifier(c.azon)), 2;
+  if (!c.taj.empty()) {
+    std::optional<std::string> taj = tajnumber(c.taj);
+    if (!taj) return toerr(nottajnumber(c.taj)), 2;
+    c.taj = *taj;
+  }
+  if (!c.adoazon.empty()) {
+    std::optional<std::string> id = taxidentifier(c.adoazon);
+    if (!id) return toerr(nottaxidentifier(c.adoazon)), 2;
+    c.adoazon = *id;
+  }
+  // A document is written to a file, not into a folder.
+  if (!c.output.empty() && isfolder(c.output)) return toerr("A megadott kimenet egy könyvtár: " + c.output), 1;
+  return 0;
 }
 
 // The command given, after the command line was read.
-int runcommand(const commandline& c) {
+int runcommand(commandline& c) {
+  if (int status = checkarguments(c)) return status;
+  personrequest person{c.datafolder, c.azon, c.taj, c.adoazon, c.output};
   if (*c.years) {
-    if (!isfolder(c.datafolder)) return toerr("Az adatkönyvtár nem létezik: " + c.datafolder), 1;
+    if (auto problem = datafolderproblem(c.datafolder)) return toerr(*problem), 1;
     for (const auto& n : yearfolders(c.datafolder)) std::cout << n << "\n";
   } else if (*c.companies) {
-    if (!isfolder(c.yearfolder)) return toerr("Az évkönyvtár nem létezik: " + c.yearfolder), 1;
+    if (auto problem = yearfolderproblem(c.yearfolder)) return toerr(*problem), 1;
     for (const auto& n : companyfolders(c.yearfolder)) std::cout << n << "\n";
   } else if (*c.employees) {
     return employees(c.companyfolder, c.json, c.csv, c.filteroption->count() > 0 ? &c.filter : nullptr);
@@ -443,11 +606,9 @@ int runcommand(const commandline& c) {
   } else if (*c.cards) {
     return cards(c.companyfolder, c.outdir);
   } else if (*c.personcards) {
-    return personcards(c.datafolder, c.azon, c.output);
+    return personcards(person);
   } else if (*c.summary) {
-    const std::string* issuer = c.issueroption->count() ? &c.issuername : nullptr;
-    const std::string* place = c.placeoption->count() ? &c.issuerplace : nullptr;
-    return summary(c.datafolder, c.azon, c.json, c.output, issuerof(issuer, place));
+    return summary(person, c.json, issuerof(c.issuer, c.issueroptions));
   } else if (*c.listregister) {
     return listregister(c.registerq, c.json, c.csv);
   } else if (*c.verify) {
@@ -462,9 +623,16 @@ int run(int argc, char** argv) {
   // Options begin with "-" everywhere; "/" begins a path.
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
-  app.set_version_flag("--version", versionline, "Print the version and exit");
+  hungarianhelp(app);
+  app.set_version_flag("--version", versionline, "A változat kiírása");
   commandline c;
   definecommands(app, c);
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->group("Parancsok");
+    command->get_help_ptr()->group("Kapcsolók");
+    for (CLI::Option* o : command->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+      o->type_name("");
+  }
 
   try {
     std::vector<std::string> args = arguments(argc, argv);
@@ -473,8 +641,9 @@ int run(int argc, char** argv) {
     for (const auto& a : args) argp.push_back(a.c_str());
     app.parse(static_cast<int>(argp.size()), argp.data());
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);
-    return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+    if (e.get_exit_code() == 0) return app.exit(e);  // the help and the version
+    tellparseerror(e);
+    return 2;
   }
   return runcommand(c);
 }

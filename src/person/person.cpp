@@ -1,5 +1,6 @@
 #include "person/person.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -54,7 +55,12 @@ void matchrows(personcompany& c) {
   }
 }
 
-// The person's fields of a row where the person has none yet.
+bool isdate(std::string_view d) {
+  return std::any_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The person's fields of a row where the person has none yet; its MNYP
+// membership where the person has not that one.
 void takeperson(persondata& p, const memtable& t, size_t row) {
   struct field {
     std::string persondata::*member;
@@ -66,6 +72,9 @@ void takeperson(persondata& p, const memtable& t, size_t row) {
   };
   for (const field& f : fields)
     if ((p.*f.member).empty()) p.*f.member = std::string(trimcontrol(t.textat(row, t.fieldindex(f.name))));
+  std::string from = t.textat(row, t.fieldindex("mnypkezd")), to = t.textat(row, t.fieldindex("mnypbef"));
+  mnypmembership m{isdate(from) ? from : std::string(), isdate(to) ? to : std::string()};
+  if (!m.from.empty() && std::find(p.mnyp.begin(), p.mnyp.end(), m) == p.mnyp.end()) p.mnyp.push_back(m);
 }
 
 // Loads the company with the person's rows and reads the person's card
@@ -75,15 +84,18 @@ void loadperson(personcompany& c, const std::string& datafolder, const std::stri
   try {
     auto state = std::make_unique<archivestate>();
     auto employees = std::make_unique<memtable>(textunit::bytes, collation::hungarian);
+    // Each file on its own: what cannot be read is told, the rest kept.
+    state->problems = &c.problems;
     if (!loadcompany(*state, *employees, folder, nullptr, azon)) throw failure(not_a_company, folder);
     loadcarddata(*state, azon, nullptr);
+    state->problems = nullptr;
     c.companyname = state->companyname;
     c.companytaxnumber = state->companytaxnumber;
     c.state = std::move(state);
     c.employees = std::move(employees);
     matchrows(c);
   } catch (const std::exception& e) {
-    c.reason = describe(e, datafolder);
+    c.problems.push_back(problemof(e, datafolder));
     c.state.reset();
     c.employees.reset();
     for (personemployment& p : c.employments) p.row = -1;
@@ -91,6 +103,17 @@ void loadperson(personcompany& c, const std::string& datafolder, const std::stri
 }
 
 }  // namespace
+
+bool personcompany::problemwith(std::string_view file) const {
+  // A problem without a file is the whole company's.
+  return std::any_of(problems.begin(), problems.end(),
+                     [&](const fileproblem& p) { return p.file.empty() || p.file == file; });
+}
+
+bool personfile::partial() const {
+  return !skipped.empty() ||
+         std::any_of(companies.begin(), companies.end(), [](const personcompany& c) { return !c.complete(); });
+}
 
 std::string personcompany::displayname() const {
   std::string name(trimcontrol(companyname));

@@ -189,6 +189,7 @@ void writeskippedjson(jsonwriter& w, const std::vector<skippedfolder>& skipped) 
     w.string(s.folder);
     w.key("message");
     w.string(s.message);
+    w.member("reason", s.text);
     w.endobject();
   }
   w.endarray();

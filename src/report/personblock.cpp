@@ -9,32 +9,39 @@ namespace {
 struct personrow {
   const char* label;
   std::string persondata::*field;
-  bool always;  // shown even when empty
 };
 constexpr personrow personrows[] = {
-    {"Név", &persondata::nev, true},
-    {"Születési idő", &persondata::szulido, true},
-    {"Születés helye", &persondata::szulhely, false},
-    {"Anyja neve", &persondata::anyanev, true},
-    {"Lánynév", &persondata::lanynev, false},
-    {"Azonosító", &persondata::azon, true},
+    {"Név", &persondata::nev},
+    {"Születési név", &persondata::lanynev},
+    {"Születés helye", &persondata::szulhely},
+    {"Születési idő", &persondata::szulido},
+    {"Anyja neve", &persondata::anyanev},
+    {"Azonosító (archívum)", &persondata::azon},
+    {"TAJ szám", &persondata::taj},
+    {"Adóazonosító jel", &persondata::adoazon},
 };
+
+// The widths of the label and value frames (each frame 3 mm wider).
+constexpr float labelwidth = 40, valuewidth = 60;
 
 }  // namespace
 
 std::vector<std::pair<const char*, std::string>> personlines(const persondata& p) {
   std::vector<std::pair<const char*, std::string>> out;
-  for (const personrow& r : personrows)
-    if (r.always || !trimcontrol(p.*r.field).empty()) out.emplace_back(r.label, p.*r.field);
+  for (const personrow& r : personrows) out.emplace_back(r.label, std::string(trimcontrol(p.*r.field)));
+  for (const mnypmembership& m : p.mnyp) out.emplace_back("MNYP-tagság", m.from + " – " + m.to);
   return out;
 }
 
 void writepersonblock(tpdflist& w, const persondata& p) {
-  w.writebox("A foglalkoztatott személy adatai", 1, 0, 103, "");
+  w.writebox("A foglalkoztatott személy adatai", 1, 0, labelwidth + 3 + valuewidth, "");
   w.newline(1);
   for (const auto& [label, value] : personlines(p)) {
-    w.writebox(label, 0, 0, 40, "");
-    w.writebox(value, 0, w.x, 60, "");
+    w.writebox(label, 0, 0, labelwidth, "");
+    float x = w.x;
+    w.writebox(value, 0, x, valuewidth, "");
+    // A value to be written in by hand: a line along the frame's foot.
+    if (value.empty()) w.rulepart(x + 2, valuewidth - 1);
     w.newline(1);
   }
 }

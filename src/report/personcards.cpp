@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/fileproblem.h"
 #include "base/errors.h"
 #include "base/format.h"
 #include "base/paths.h"
@@ -14,11 +15,12 @@
 namespace dosber {
 namespace {
 
-// A card of the document, or why it could not be made.
+// A card of the document, or why it could not be made: in Hungarian words
+// for the document, and whole for the clerk.
 struct cardpart {
   const personcompany* company;
   std::unique_ptr<tpdflist> card;
-  std::string reason;
+  std::string reason, detail;
   int firstpage = 0;  // from 1, in the whole document
 };
 
@@ -127,7 +129,7 @@ class indexdocument {
     std::vector<std::string> note;
     if (!part.card)
       note = w.wraptext("A karton nem készült el: " + oneline(part.reason), w.italicfont, w.usablewidth - companyx,
-                        w.usablewidth - companyx, 6);
+                        w.usablewidth - companyx, 20);
     float lines = static_cast<float>(std::max({company.size(), dates.size(), size_t(1)}) + note.size());
     if (w.y + pitch_ * lines > w.usableheight) {
       room(lines + 2);
@@ -153,8 +155,8 @@ class indexdocument {
     w.y = w.y + pitch_;
     w.writecell("Kihagyott könyvtárak:", false, 0, w.y, 0, "B");
     for (const skippedfolder& k : p_.skipped)
-      for (const std::string& line :
-           w.wraptext(k.folder + ": " + oneline(k.message), w.normalfont, w.usablewidth, w.usablewidth, 10)) {
+      for (const std::string& line : w.wraptext(k.folder + ": " + (k.text.empty() ? "nem olvasható" : k.text),
+                                                w.normalfont, w.usablewidth, w.usablewidth, 10)) {
         room(1);
         w.y = w.y + pitch_;
         w.writecell(line, false, 0, w.y, w.usablewidth, "");
@@ -181,19 +183,23 @@ personcardsresult layoutpersoncards(const personfile& person, const std::string&
   if (!person.found()) return result;
   std::vector<cardpart> parts;
   for (const personcompany& c : person.companies) {
-    cardpart part{&c, nullptr, c.reason};
-    if (c.readable()) {
+    // A card has no place to say that part of it could not be read: only a
+    // company-year read whole has one.
+    cardpart part{&c, nullptr, problemtexts(c.problems), problemdetails(c.problems)};
+    if (c.complete()) {
       try {
         part.card = cardof(c);
       } catch (const std::exception& e) {
-        part.reason = describe(e);
+        fileproblem p = problemof(e, {});
+        part.reason = p.text;
+        part.detail = p.detail;
       }
     }
     if (part.card) {
       ++result.cards;
     } else {
       ++result.failed;
-      result.skipped.push_back({joinpath(c.yearfolder, c.companyfolder), part.reason});
+      result.skipped.push_back({joinpath(c.yearfolder, c.companyfolder), part.detail, part.reason});
     }
     parts.push_back(std::move(part));
   }

@@ -16,7 +16,7 @@ class tpdflist;
 struct personcardsresult {
   std::unique_ptr<tpdflist> document;  // null when the person has no employment
   int cards = 0;
-  int failed = 0;  // company-years whose card could not be made
+  int failed = 0;  // company-years whose card could not be made: part of their files could not be read
   // The folders the walk could not read, and the company-years whose card
   // could not be made, with the reason.
   std::vector<skippedfolder> skipped;

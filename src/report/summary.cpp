@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -25,11 +28,28 @@ void add(std::optional<double>& sum, const std::optional<double>& v) {
   if (v) sum = sum.value_or(0) + *v;
 }
 
-void addsums(summarysums& sums, const summaryitems& items) {
-  for (size_t k = 0; k < items.size(); ++k) {
-    add(sums.exact[k], items[k]);
-    if (items[k]) add(sums.printed[k], printedamount(*items[k]));
+// The figures of a row into sums; its day counts only where days is set.
+void addsums(summarysums& sums, const summaryentry& e, bool days) {
+  for (size_t k = 0; k < e.items.size(); ++k) {
+    if (summarydaycounts[k] && !days) continue;
+    add(sums.exact[k], e.items[k]);
+    if (e.items[k]) add(sums.printed[k], printedamount(*e.items[k]));
   }
+  if (days && e.calendardays) sums.calendardays = sums.calendardays.value_or(0) + *e.calendardays;
+}
+
+// The rows of a year follow one another: each has its part of the year, and
+// no two of them share a day.
+bool oneafteranother(const std::vector<const summaryentry*>& rows) {
+  std::vector<std::pair<std::string, std::string>> periods;
+  for (const summaryentry* e : rows) {
+    if (e->periodfrom.empty()) return false;
+    periods.emplace_back(e->periodfrom, e->periodto);
+  }
+  std::sort(periods.begin(), periods.end());
+  for (size_t i = 1; i < periods.size(); ++i)
+    if (periods[i].first <= periods[i - 1].second) return false;
+  return true;
 }
 
 // The values of a grid, one a summary label: the total of every row the
@@ -48,9 +68,20 @@ summaryentry entryof(const personcompany& c) {
   e.yearfolder = c.yearfolder;
   e.companyfolder = c.companyfolder;
   e.companyname = c.companyname;
+  e.companyread = c.companyread();
   std::string tax(trimcontrol(c.companytaxnumber));
   e.adoszam = tax.empty() ? std::string() : formatmask("########-#-##", tax);
+  e.problems = c.problems;
+  if (!c.wagesread()) e.status = entrystatus::unreadable;
   return e;
+}
+
+void takeperiod(summaryentry& e, std::string_view entry, std::string_view exit) {
+  if (auto period = periodofyear(e.year, entry, exit)) {
+    e.periodfrom = period->first;
+    e.periodto = period->second;
+    if (auto days = daysfromto(e.periodfrom, e.periodto)) e.calendardays = static_cast<int>(*days);
+  }
 }
 
 void takeemployment(summaryentry& e, const foundemployment& f) {
@@ -58,24 +89,56 @@ void takeemployment(summaryentry& e, const foundemployment& f) {
   e.kdatum = f.kdatum;
   e.jogvnev1 = f.jogvnev1;
   e.jogvnev2 = f.jogvnev2;
-  if (auto period = periodofyear(e.year, f.bdatum, f.kdatum)) {
-    e.periodfrom = period->first;
-    e.periodto = period->second;
+  takeperiod(e, f.bdatum, f.kdatum);
+}
+
+// The daily working hours of the employment record, where it gives them.
+void takehours(summaryentry& e, const memtable& t, long row) {
+  if (row < 0) return;
+  double hours = std::get<double>(t.getat(static_cast<size_t>(row), t.fieldindex("ridon")));
+  if (hours > 0) e.hoursperday = hours;
+}
+
+// The card's absence list: the person's rows in order of their first day;
+// where the absence file could not be read, the company-year is named.
+void addabsences(earningssummary& s, const personcompany& c) {
+  if (!c.absencesread()) {
+    for (const fileproblem& p : c.problems)
+      if (p.file.empty() || p.file == "kinap.dat")
+        s.absencegaps.emplace_back(std::to_string(c.year) + " – " + c.displayname(), p.text);
+    return;
   }
+  const memtable& a = c.state->absences;
+  if (!a.active()) return;
+  int azon = a.fieldindex("azon"), kod = a.fieldindex("kod"), megnev = a.fieldindex("megnev"),
+      tol = a.fieldindex("tol"), ig = a.fieldindex("ig");
+  std::vector<summaryabsence> absences;
+  for (size_t p = 0, n = a.visiblecount(); p < n; ++p) {
+    size_t row = a.rowat(p);
+    if (a.textat(row, azon) != s.person.azon) continue;
+    summaryabsence x{c.year,          c.companyfolder,      c.displayname(),  a.textat(row, kod),
+                     a.textat(row, megnev), a.textat(row, tol), a.textat(row, ig), std::nullopt};
+    if (auto days = daysfromto(x.tol, x.ig); days && *days > 0) x.days = static_cast<int>(*days);
+    absences.push_back(std::move(x));
+  }
+  std::stable_sort(absences.begin(), absences.end(),
+                   [](const summaryabsence& x, const summaryabsence& y) { return x.tol < y.tol; });
+  s.absences.insert(s.absences.end(), absences.begin(), absences.end());
 }
 
 // The rows of one company-year: each employment with the grid that begins
 // on its entry date (of its staff group where several do), then the grids
 // no employment names.
 void addcompany(earningssummary& s, const personcompany& c) {
-  if (!c.readable()) {
+  if (!c.wagesread()) {
+    // Figures of part of the card files would read as the year's: none.
     for (const personemployment& p : c.employments) {
       summaryentry e = entryof(c);
       takeemployment(e, p.found);
-      e.status = entrystatus::unreadable;
-      e.reason = c.reason;
+      if (c.readable()) takehours(e, *c.employees, p.row);
       s.entries.push_back(std::move(e));
     }
+    if (c.readable()) addabsences(s, c);
     return;
   }
   const archivestate& state = *c.state;
@@ -98,6 +161,7 @@ void addcompany(earningssummary& s, const personcompany& c) {
   for (const personemployment& p : c.employments) {
     summaryentry e = entryof(c);
     takeemployment(e, p.found);
+    takehours(e, t, p.row);
     std::string staffgroup = p.row >= 0 ? t.textat(static_cast<size_t>(p.row), jogvkod1) : std::string();
     long g = gridof(p.found.bdatum, staffgroup);
     if (g >= 0) {
@@ -113,23 +177,53 @@ void addcompany(earningssummary& s, const personcompany& c) {
     if (used[g]) continue;
     summaryentry e = entryof(c);
     fromgrid(e, grids[g]);
+    // Without an employment record the grid's start is the entry date.
+    takeperiod(e, grids[g].jvkezd, {});
     s.entries.push_back(std::move(e));
   }
-  // The card's absence list: the person's rows in order of their first day.
-  const memtable& a = state.absences;
-  if (!a.active()) return;
-  int azon = a.fieldindex("azon"), kod = a.fieldindex("kod"), megnev = a.fieldindex("megnev"),
-      tol = a.fieldindex("tol"), ig = a.fieldindex("ig");
-  std::vector<summaryabsence> absences;
-  for (size_t p = 0, n = a.visiblecount(); p < n; ++p) {
-    size_t row = a.rowat(p);
-    if (a.textat(row, azon) != s.azon) continue;
-    absences.push_back({c.year, c.companyfolder, c.displayname(), a.textat(row, kod), a.textat(row, megnev),
-                        a.textat(row, tol), a.textat(row, ig)});
+  addabsences(s, c);
+}
+
+// The sums of each year and of all years, and what is not in them.
+void sumyears(earningssummary& s) {
+  auto note = [](std::vector<std::string>& missing, const std::string& what) {
+    if (std::find(missing.begin(), missing.end(), what) == missing.end()) missing.push_back(what);
+  };
+  for (size_t first = 0; first < s.entries.size();) {
+    int year = s.entries[first].year;
+    size_t end = first;
+    std::vector<const summaryentry*> rows;
+    for (; end < s.entries.size() && s.entries[end].year == year; ++end)
+      if (s.entries[end].status == entrystatus::ok) rows.push_back(&s.entries[end]);
+    summaryyear y{year, static_cast<int>(end - first), {}, {}};
+    bool days = oneafteranother(rows);
+    for (const summaryentry* e : rows) {
+      addsums(y.sums, *e, days);
+      addsums(s.total, *e, false);
+    }
+    for (size_t i = first; i < end; ++i)
+      if (s.entries[i].status == entrystatus::unreadable) {
+        note(y.missing, companyyear(s.entries[i]));
+        note(s.missing, companyyear(s.entries[i]));
+      }
+    s.years.push_back(std::move(y));
+    first = end;
   }
-  std::stable_sort(absences.begin(), absences.end(),
-                   [](const summaryabsence& x, const summaryabsence& y) { return x.tol < y.tol; });
-  s.absences.insert(s.absences.end(), absences.begin(), absences.end());
+  for (const skippedfolder& k : s.skipped) note(s.missing, k.folder + " (mappa)");
+}
+
+// Per year and kind, the days that some absence of that kind covers.
+void absencetotals(earningssummary& s) {
+  std::map<std::tuple<int, std::string, std::string>, std::set<long>> days;
+  for (const summaryabsence& a : s.absences) {
+    auto from = daynumber(a.tol), to = daynumber(a.ig);
+    std::set<long>& covered = days[{a.year, a.kod, a.megnev}];
+    if (from && to)
+      for (long d = *from; d <= *to && d - *from < 366 * 20; ++d) covered.insert(d);
+  }
+  for (const auto& [key, covered] : days)
+    s.absencetotals.push_back(
+        {std::get<0>(key), std::get<1>(key), std::get<2>(key), static_cast<int>(covered.size())});
 }
 
 }  // namespace
@@ -151,26 +245,25 @@ std::optional<std::pair<std::string, std::string>> periodofyear(int year, std::s
   return std::make_pair(from, to);
 }
 
+std::string companyyear(const summaryentry& e) {
+  std::string name(trimcontrol(e.companyname));
+  return std::to_string(e.year) + " – " + (name.empty() ? e.companyfolder : name);
+}
+
+bool earningssummary::partial() const {
+  return !skipped.empty() ||
+         std::any_of(entries.begin(), entries.end(), [](const summaryentry& e) { return !e.problems.empty(); });
+}
+
 earningssummary summarize(const personfile& person) {
   earningssummary s;
-  const persondata& p = person.person;
-  s.azon = p.azon;
-  s.nev = p.nev;
-  s.szulido = p.szulido;
-  s.szulhely = p.szulhely;
-  s.anyanev = p.anyanev;
-  s.lanynev = p.lanynev;
+  s.person = person.person;
   s.found = person.found();
   s.cancelled = person.cancelled;
   s.skipped = person.skipped;
   for (const personcompany& c : person.companies) addcompany(s, c);
-  for (const summaryentry& e : s.entries) {
-    if (s.years.empty() || s.years.back().year != e.year) s.years.push_back({e.year, 0, {}});
-    summaryyear& y = s.years.back();
-    ++y.entries;
-    addsums(y.sums, e.items);
-    addsums(s.total, e.items);
-  }
+  sumyears(s);
+  absencetotals(s);
   return s;
 }
 

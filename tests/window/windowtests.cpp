@@ -36,6 +36,8 @@ using namespace dosber::testing;
 
 namespace {
 
+std::string s(const QString& q) { return q.toStdString(); }
+
 // Records what the window tells and asks; dialogs answer with what the test
 // put in place, and no viewer starts unless the test says it can.
 class recorder : public desktop {
@@ -76,12 +78,18 @@ class recorder : public desktop {
     folders << f;
     return true;
   }
-  bool askissuer(QWidget* parent, QString& name, QString& place) override {
+  bool askissuer(QWidget* parent, issuerform& form) override {
     parents << parent;
     ++issuerasked;
+    issuerperson = form.forperson ? form.person : QString();
     if (!issueranswer) return false;
-    name = issuername;
-    place = issuerplace;
+    form.issuer.name = s(issuername);
+    form.issuer.place = s(issuerplace);
+    form.issuer.organisation = s(organisation);
+    if (form.forperson) {
+      form.taj = s(taj);
+      form.adoazon = s(adoazon);
+    }
     return true;
   }
   QStringList infos, warnings, errors, offers, proposals, opened, folders, folderdialogs;
@@ -91,10 +99,9 @@ class recorder : public desktop {
   std::function<void()> whilesaving;  // what the desktop does while the save dialog is open
   int issuerasked = 0;
   bool issueranswer = false;
-  QString issuername, issuerplace;
+  QString issuername, issuerplace, organisation, taj, adoazon;
+  QString issuerperson;  // whom the last dialog asked the identifiers of
 };
-
-std::string s(const QString& q) { return q.toStdString(); }
 
 QStringList items(QComboBox* box) {
   QStringList out;
@@ -795,14 +802,33 @@ class windowtests : public QObject {
     QVERIFY(std::filesystem::exists(cards));
     QVERIFY(pdftext(cards).find("Kovács Anna jogviszony és fizetési adatai - 1995") != std::string::npos);
     QVERIFY(l.r.opened.last().startsWith(QString::fromStdString(cards)));
-    // The broken company of 1995 is skipped by the walk and said.
+    // The broken company of 1995 is skipped by the walk: the document is
+    // written from what could be read, and the window says so.
     QCOMPARE(l.r.warnings.size(), 1);
-    QVERIFY(l.r.warnings[0].contains("Kihagyva"));
+    QVERIFY(l.r.warnings[0].startsWith(partlyread));
     QVERIFY(l.r.warnings[0].contains("Beta"));
     d->summary->click();
     QVERIFY(std::filesystem::exists(summarypdfpath()));
     QVERIFY(pdftext(summarypdfpath()).find("Kovács Anna kereseti összesítője") != std::string::npos);
     QCOMPARE(l.w->lastcard(), QString::fromStdString(summarypdfpath()));
+    QCOMPARE(l.r.warnings.size(), 2);
+    QVERIFY(l.r.warnings[1].startsWith(partlyread));
+  }
+
+  // A data folder that is gone is told as such, not as a person without
+  // records, and no dialog is asked first.
+  void personsDocumentsOfAWrongDataFolder() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    tempfolder gone;
+    std::string folder = gone / "nincs";
+    loadedwindow l(archive->path());
+    l.r.folder = QString::fromStdString(folder);
+    l.w->choosedatafolder();
+    l.w->personsummary("1          ");
+    l.w->personcards("1          ");
+    QCOMPARE(l.r.issuerasked, 0);
+    QCOMPARE(l.r.warnings, (QStringList{QString::fromStdString("Az adatkönyvtár nem létezik: " + folder),
+                                        QString::fromStdString("Az adatkönyvtár nem létezik: " + folder)}));
   }
 
   // Who issues the summary is asked once, stands in the document's closing
@@ -815,22 +841,36 @@ class windowtests : public QObject {
       l.r.issueranswer = true;
       l.r.issuername = "Szabó Éva";
       l.r.issuerplace = "Pécs";
+      l.r.organisation = "Példa Levéltár";
+      l.r.taj = "123 456 788";
       l.w->personsummary(azon);
       QCOMPARE(l.r.issuerasked, 1);
+      QVERIFY(l.r.issuerperson.contains(QString::fromStdString(azon)));
       std::string text = pdftext(summarypdfpath());
       QVERIFY(text.find("Kiállította: Szabó Éva") != std::string::npos);
       QVERIFY(text.find("Kelt: Pécs, ") != std::string::npos);
+      QVERIFY(text.find("Példa Levéltár által őrzött") != std::string::npos);
+      QVERIFY(text.find("123 456 788") != std::string::npos);
       l.w->personsummary(azon);
       QCOMPARE(l.r.issuerasked, 1);
+      QVERIFY(pdftext(summarypdfpath()).find("123 456 788") != std::string::npos);  // the person's, this session
       l.w->close();
     }
     settings st = readsettings(settingspath(), "/x");
-    QCOMPARE(QString::fromStdString(st.issuer.value_or("?")), QString("Szabó Éva"));
-    QCOMPARE(QString::fromStdString(st.issuerplace.value_or("?")), QString("Pécs"));
+    QVERIFY(st.issuerasked);
+    QCOMPARE(QString::fromStdString(st.issuer.name), QString("Szabó Éva"));
+    QCOMPARE(QString::fromStdString(st.issuer.place), QString("Pécs"));
+    QCOMPARE(QString::fromStdString(st.issuer.organisation), QString("Példa Levéltár"));
+    // The TAJ number is personal data: it is not kept in the settings file.
+    std::ifstream in(settingspath(), std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(written.find("123") == std::string::npos);
     loadedwindow again(archive->path());
     again.w->personsummary(azon);
     QCOMPARE(again.r.issuerasked, 0);
-    QVERIFY(pdftext(summarypdfpath()).find("Kiállította: Szabó Éva") != std::string::npos);
+    std::string text = pdftext(summarypdfpath());
+    QVERIFY(text.find("Kiállította: Szabó Éva") != std::string::npos);
+    QVERIFY(text.find("123 456 788") == std::string::npos);
   }
 
   // Every document the window writes for a person is entered; a register
