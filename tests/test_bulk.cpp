@@ -57,7 +57,7 @@ TEST(bulk, cardsIntoAFolderThatCannotBeMadeOrWritten) {
     locked = capture(cli("cards " + company + " --output-dir " + t / "locked", "DOSBER_TEST_WRITE_FAULT=EACCES:0"));
     EXPECT_NE(locked.out.find("A fájl nem írható (nincs hozzá jogosultság)\nFájl: " + t / "locked/"), std::string::npos)
         << locked.out;
-    EXPECT_NE(locked.out.find("0 kártya kész, "), std::string::npos) << locked.out;
+    EXPECT_NE(locked.out.find("0 karton kész, "), std::string::npos) << locked.out;
   }
   EXPECT_EQ(locked.status, 1);
   listing l = list(t / "locked");
@@ -85,7 +85,7 @@ TEST(bulk, diskThatFillsUpDuringTheRun) {
   EXPECT_TRUE(l.others.empty()) << l.others.front();  // no temporary file is left
   for (const std::string& pdf : l.pdfs) EXPECT_TRUE(soundpdf(pdf)) << pdf;
   EXPECT_NE(r.out.find("A fájl nem írható (betelt a lemez)\nFájl: " + t / "full/"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("3 kártya kész, " + std::to_string(whole.pdfs.size() - 3) + " hiba"), std::string::npos)
+  EXPECT_NE(r.out.find("3 karton kész, " + std::to_string(whole.pdfs.size() - 3) + " hiba"), std::string::npos)
       << r.out;
 
   // The same for the person's cards and the summary: one file, whole or not at all.

@@ -191,6 +191,122 @@ TEST(cli, errorsAndUsage) {
   EXPECT_EQ(run("years " + q(t.path())).out, "ber97\n");
 }
 
+// A wrong question gets no wrong answer: a data, year or company folder
+// that does not exist, a file given as one, a folder that is none of them
+// is told as such by every command that takes one, with exit status 1.
+TEST(cli, wrongFoldersForEveryCommand) {
+  tempfolder t;
+  writetext(t / "file.txt", "x");
+  std::filesystem::create_directories(dosber::fspath(t / "empty/Documents"));
+  std::string missing = t / "nincs", file = t / "file.txt", empty = t / "empty";
+  std::string azon = " --azon 16101052202";
+  struct testcase {
+    std::string args, message;
+  };
+  std::vector<testcase> cases;
+  for (std::string command : {"years ", "find ", "summary ", "person-cards "}) {
+    std::string more = command == "find " ? " --name farkas" : command == "years " ? "" : azon;
+    if (command == "person-cards ") more += " --output " + t / "p.pdf";
+    cases.push_back({command + q(missing) + more, "Az adatkönyvtár nem létezik: " + missing});
+    cases.push_back({command + q(file) + more, "Nem könyvtár: " + file});
+    cases.push_back({command + q(empty) + more, "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + empty});
+    cases.push_back({command + q(std::string(DOSBER_SAMPLE) + "/ber98") + more,
+                     "Az adatkönyvtárban nincs évkönyvtár (ber92 … ber05): " + std::string(DOSBER_SAMPLE) + "/ber98"});
+  }
+  cases.push_back({"companies " + q(missing), "Az évkönyvtár nem létezik: " + missing});
+  cases.push_back({"companies " + q(file), "Nem könyvtár: " + file});
+  cases.push_back({"companies " + q(empty), "Nem évkönyvtár (ber92 … ber05): " + empty});
+  for (std::string command : {"employees ", "card-data ", "card ", "cards "}) {
+    std::string more = command == "employees " ? "" : command == "cards " ? " --output-dir " + t / "out" : azon;
+    cases.push_back({command + q(missing) + more, "A cégkönyvtár nem létezik: " + missing});
+    cases.push_back({command + q(file) + more, "Nem könyvtár: " + file});
+    cases.push_back({command + q(std::string(DOSBER_SAMPLE)) + more,
+                     "Nem megfelelő adatkönyvtár! Nincs benne mber.par: " + std::string(DOSBER_SAMPLE)});
+  }
+  for (const testcase& c : cases) {
+    result r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.out, c.message + "\n") << c.args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dosber::fspath(t / "p.pdf")));
+  EXPECT_FALSE(std::filesystem::exists(dosber::fspath(t / "out")));
+}
+
+// Questions that cannot be asked: an identifier that is none, a TAJ number
+// or tax identifier whose check digit is wrong (status 2), a document to be
+// written into a folder, a file to verify that is not there, a date that
+// is none (status 1, 2); find without a match says so and ends with 1.
+TEST(cli, questionsThatCannotBeAsked) {
+  tempfolder t;
+  std::string sample = DOSBER_SAMPLE, folder = sample + "/ber98/kalibra";
+  struct testcase {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const testcase cases[] = {
+      {"summary " + sample + " --azon 1610105220", 2, "Nem azonosító (az azonosító 11 karakter): \"1610105220\""},
+      {"person-cards " + sample + " --azon 161010522021 --output " + t / "p.pdf", 2,
+       "Nem azonosító (az azonosító 11 karakter): \"161010522021\""},
+      {"card " + folder + " --azon 1", 2, "Nem azonosító (az azonosító 11 karakter): \"1\""},
+      {"card-data " + folder + " --azon ''", 2, "Nem azonosító (az azonosító 11 karakter): \"\""},
+      {"find " + sample + " --name farkas --azon 123", 2, "Nem azonosító (az azonosító 11 karakter): \"123\""},
+      {"summary " + sample + " --azon 16101052202 --taj 123456789", 2,
+       "Hibás TAJ szám: \"123456789\" (kilenc számjegy, az utolsó az ellenőrző szám)"},
+      {"summary " + sample + " --azon 16101052202 --adoazon 8123456789", 2,
+       "Hibás adóazonosító jel: \"8123456789\" (tíz számjegy, az első 8, az utolsó az ellenőrző szám)"},
+      {"summary " + sample + " --azon 16101052202 --output " + t.path(), 1,
+       "A megadott kimenet egy könyvtár: " + t.path()},
+      {"person-cards " + sample + " --azon 16101052202 --output " + t.path(), 1,
+       "A megadott kimenet egy könyvtár: " + t.path()},
+      {"card " + folder + " --azon 16101052202 --output " + t.path(), 1, "A megadott kimenet egy könyvtár: " + t.path()},
+      {"verify " + t / "nincs.pdf", 1, "A fájl nem létezik: " + t / "nincs.pdf"},
+      {"register --since 2026.02.31", 2,
+       "A dátum nem értelmezhető: \"2026.02.31\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)"},
+      {"register --since tegnap", 2,
+       "A dátum nem értelmezhető: \"tegnap\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)"},
+      {"find " + sample + " --name zzzzzz", 1, "Nincs találat."},
+      {"find " + sample + " --name farkas --born 1961.02.29", 2,
+       "A születési idő nem értelmezhető: \"1961.02.29\" (például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105)"},
+  };
+  for (const testcase& c : cases) {
+    result r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, c.message + "\n") << c.args;
+  }
+  // A TAJ number and tax identifier with right check digits, as printed.
+  result ok = run("summary " + sample + " --azon 16101052202 --taj 123-456-788 --adoazon 8000000008");
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_NE(ok.out.find("\nTAJ szám: 123 456 788\nAdóazonosító jel: 8000000008\n"), std::string::npos) << ok.out;
+  // No match as JSON: the empty document still on standard output.
+  result none = run("find " + sample + " --name zzzzzz --json");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "{\n  \"employments\": [],\n  \"skipped\": []\n}\nNincs találat.\n");
+}
+
+// The help of the program and of each command is in Hungarian, and so are
+// the messages of a command line that cannot be read.
+TEST(cli, helpInHungarian) {
+  result main = run("--help");
+  EXPECT_EQ(main.status, 0);
+  for (const char* text : {"Használat:", "Parancsok:", "Ez a súgó", "Kilépési kód:", "4  a dokumentum elkészült"})
+    EXPECT_NE(main.out.find(text), std::string::npos) << text << "\n" << main.out;
+  for (const char* command :
+       {"years", "companies", "employees", "card-data", "card", "find", "cards", "person-cards", "summary", "register",
+        "verify"}) {
+    result r = run(std::string(command) + " --help");
+    EXPECT_EQ(r.status, 0) << command;
+    for (const char* english : {"Usage", "Options", "Positionals", "REQUIRED", "Print this help", "TEXT"})
+      EXPECT_EQ(r.out.find(english), std::string::npos) << command << ": " << english << "\n" << r.out;
+    EXPECT_NE(r.out.find("Kapcsolók:"), std::string::npos) << command << "\n" << r.out;
+  }
+  result missing = run("summary " + std::string(DOSBER_SAMPLE));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out.rfind("Hiányzik egy kötelező argumentum vagy kapcsoló (", 0), 0u) << missing.out;
+  EXPECT_NE(missing.out.find("A súgó: dosber-cli --help"), std::string::npos) << missing.out;
+  EXPECT_EQ(run("years a b").out.rfind("Fölösleges argumentum (", 0), 0u);
+}
+
 TEST(cli, cardDataOfSampleEmployees) {
   for (const char* year : {"ber93", "ber96", "ber98", "ber03", "ber05"}) {
     std::string folder = std::string(DOSBER_SAMPLE) + "/" + year + "/kalibra";
@@ -261,10 +377,14 @@ TEST(cli, findAcrossTheSampleArchive) {
 }
 
 TEST(cli, findForgivesAccentsAndDateForms) {
+  // No match: the empty document, then "Nincs találat." and status 1.
   auto count = [](const std::string& args) {
     result r = run(std::string("find ") + DOSBER_SAMPLE + " " + args + " --json");
-    EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
-    return nlohmann::ordered_json::parse(r.out)["employments"].size();
+    size_t end = r.out.rfind("}\n") + 2;
+    size_t n = nlohmann::ordered_json::parse(r.out.substr(0, end))["employments"].size();
+    EXPECT_EQ(r.status, n ? 0 : 1) << args << "\n" << r.out;
+    EXPECT_EQ(r.out.substr(end), n ? "" : "Nincs találat.\n") << args;
+    return n;
   };
   size_t all = count("--name 'Farkas Erzsébet'");
   ASSERT_GE(all, 14u);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -9,6 +11,7 @@
 #include "fixtures.h"
 #include "report/pdflist.h"
 #include "report/summary.h"
+#include "report/summarycolumns.h"
 #include "report/summaryreport.h"
 #include "table/value.h"
 
@@ -731,4 +734,206 @@ TEST(summary, everyValueIsTheCardsTotalOfThatRow) {
         EXPECT_EQ(total, printed(it.value().get<double>()));
     }
   }
+}
+
+namespace {
+
+// The text runs of a document, each with its page and right edge.
+struct placedrun {
+  int page;
+  textrun run;
+  float right;
+};
+std::vector<placedrun> placedruns(tpdflist& d) {
+  std::vector<placedrun> out;
+  for (size_t p = 0; p < d.pages().size(); ++p)
+    for (const auto& op : d.pages()[p].ops)
+      if (auto t = std::get_if<textrun>(&op))
+        out.push_back({static_cast<int>(p), *t, t->x + d.measure(t->text, t->font, t->size).width});
+  return out;
+}
+
+// No two texts of one line of a page overlap: no cell runs into the next.
+void expectnooverlap(const std::vector<placedrun>& runs) {
+  std::map<std::pair<int, float>, std::vector<const placedrun*>> lines;
+  for (const placedrun& r : runs) lines[{r.page, r.run.y}].push_back(&r);
+  for (auto& [at, line] : lines) {
+    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->run.x < b->run.x; });
+    for (size_t i = 1; i < line.size(); ++i)
+      EXPECT_LE(line[i - 1]->right, line[i]->run.x + 0.01f)
+          << "page " << at.first << ": " << line[i - 1]->run.text << " | " << line[i]->run.text;
+  }
+}
+
+}  // namespace
+
+// Every caption of every page of the table stands whole in its column;
+// each figure stands right-aligned under its own caption, each text at its
+// caption's left, whole; no text of a line runs into the next. A column put
+// in the wrong place, or a figure under another column's caption, fails.
+TEST(summary, everyCellUnderItsOwnCaption) {
+  archive a;
+  std::vector<employee> people;
+  for (int year : {92, 96, 98, 3}) {
+    employee p = person(std::string(yearfor(year)->yeartext) + "0101");
+    // A staff group the year does not name, and "Egyéb" (1996) as the type.
+    employee q = person(std::string(yearfor(year)->yeartext) + "0701", '0');
+    p.exit = std::string(yearfor(year)->yeartext) + "0630";
+    q.employmenttype = '9';
+    a.company(year, "ceg", {p, q},
+              months(year, p.entry, 1, 6, {{1, 21}, {2, 20}, {13, 123456.7}, {37, 100000}, {42, 90000}, {30, 6000}}) +
+                  months(year, q.entry, 7, 12, {{1, 10}, {13, 50000}, {30, 3000}}, '0'));
+    writeabsences(joinpath(a.t.path(), systempath(std::string(yearfoldername(*yearfor(year))) + "/ceg/kinap.dat")),
+                  *yearfor(year), {{azon, yearfor(year)->kinap.kod.width == 1 ? "5" : "11",
+                                    std::string(yearfor(year)->yeartext) + "0310",
+                                    std::string(yearfor(year)->yeartext) + "0315"}});
+  }
+  earningssummary s = a.summary();
+  ASSERT_EQ(s.entries.size(), 8u);
+  issuerblock issuer;
+  issuer.name = "Kovácsné Szabó Erzsébet";
+  std::unique_ptr<tpdflist> d = layoutsummary(s, issuer);
+  std::vector<placedrun> runs = placedruns(*d);
+  expectnooverlap(runs);
+
+  // The captions of each page that holds the table, each line whole.
+  struct captionplace {
+    float left, right;
+  };
+  std::map<int, std::vector<captionplace>> captions;  // by page, in column order
+  for (int page = 0; page < d->pagecount(); ++page) {
+    auto first = std::find_if(runs.begin(), runs.end(), [&](const placedrun& r) {
+      return r.page == page && r.run.text == summarycolumns[0].caption[0];
+    });
+    if (first == runs.end()) continue;
+    float y1 = first->run.y, y2 = 1e9f;
+    for (const placedrun& r : runs)
+      if (r.page == page && r.run.y > y1 && r.run.text == summarycolumns[1].caption[1]) y2 = std::min(y2, r.run.y);
+    for (const summarycolumn& c : summarycolumns) {
+      std::vector<std::string> lines = captionlines(c);
+      std::vector<const placedrun*> found;
+      for (size_t k = 0; k < lines.size(); ++k) {
+        // The lines of a caption share the column's edge: the right one of
+        // a figure's, the left one of a text's.
+        auto it = std::find_if(runs.begin(), runs.end(), [&](const placedrun& r) {
+          if (r.page != page || r.run.text != lines[k] || r.run.y != (k == 0 ? y1 : y2)) return false;
+          if (k == 0) return true;
+          return std::abs(c.figure ? r.right - found[0]->right : r.run.x - found[0]->run.x) < 0.01f;
+        });
+        ASSERT_NE(it, runs.end()) << "page " << page << ": " << lines[k];
+        found.push_back(&*it);
+      }
+      float left = found[0]->run.x, right = found[0]->right;
+      for (const placedrun* r : found) left = std::min(left, r->run.x), right = std::max(right, r->right);
+      captions[page].push_back({left, right});
+    }
+  }
+  ASSERT_FALSE(captions.empty());
+
+  // Each cell of each entry and total where its caption stands.
+  auto expectat = [&](size_t col, const std::string& text, bool total) {
+    if (text.empty()) return;
+    const summarycolumn& c = summarycolumns[col];
+    bool placed = std::any_of(runs.begin(), runs.end(), [&](const placedrun& r) {
+      if (r.run.text != text || !captions.count(r.page)) return false;
+      const captionplace& at = captions.at(r.page)[col];
+      if (total && r.run.font != ftip_dscb) return false;
+      return c.figure ? std::abs(r.right - at.right) < 0.01f : std::abs(r.run.x - at.left) < 0.01f;
+    });
+    EXPECT_TRUE(placed) << captionline(c) << ": " << text;
+  };
+  size_t checked = 0;
+  for (const summaryentry& e : s.entries) {
+    std::vector<std::vector<std::string>> cells = entrycells(e);
+    for (size_t col = 0; col < cells.size(); ++col)
+      if (!summarycolumns[col].wraps || summarycolumns[col].labelstotals)
+        for (const std::string& text : cells[col]) {
+          if (summarycolumns[col].labelstotals && text != cells[col].back()) continue;  // the tax number line
+          expectat(col, text, false);
+          ++checked;
+        }
+  }
+  for (const summaryyear& y : s.years) {
+    std::vector<std::vector<std::string>> cells = totalcells(std::to_string(y.year), totallabel, y.sums);
+    for (size_t col = 0; col < cells.size(); ++col)
+      if (summarycolumns[col].figure)
+        for (const std::string& text : cells[col]) expectat(col, text, true);
+  }
+  EXPECT_GT(checked, 8u * 10);
+  // The employment type has its own place, also where the staff group is
+  // empty: "Egyéb" stands under its caption (checked above), and no text
+  // stands in the staff group's column on its row.
+  auto other = std::find_if(s.entries.begin(), s.entries.end(), [](const summaryentry& e) {
+    return e.jogvnev2 == "Egyéb" && e.allomanycsoport.empty() && e.jogvnev1.empty();
+  });
+  ASSERT_NE(other, s.entries.end());
+  size_t group = 0;
+  while (captionline(summarycolumns[group]) != "Állománycsoport") ++group;
+  auto egyeb = std::find_if(runs.begin(), runs.end(), [](const placedrun& r) { return r.run.text == "Egyéb"; });
+  ASSERT_NE(egyeb, runs.end());
+  EXPECT_FALSE(std::any_of(runs.begin(), runs.end(), [&](const placedrun& r) {
+    return r.page == egyeb->page && r.run.y == egyeb->run.y &&
+           std::abs(r.run.x - captions.at(r.page)[group].left) < 0.01f;
+  }));
+
+  // The absence list's captions, whole, on one line.
+  auto code = std::find_if(runs.begin(), runs.end(), [](const placedrun& r) { return r.run.text == "Kód"; });
+  ASSERT_NE(code, runs.end());
+  for (const char* caption : {"Év", "Munkáltató", "Kód", "Megnevezés", "Naptól", "Napig", "Nap"})
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const placedrun& r) {
+      return r.page == code->page && r.run.y == code->run.y && r.run.text == caption;
+    })) << caption;
+}
+
+// The issuer's block never stands alone on a page: whatever the length of
+// the table (and of the absence list after it), the last lines before the
+// block go with it.
+TEST(summary, issuerBlockNeverAlone) {
+  issuerblock issuer;
+  issuer.organisation = "Példa Levéltár";
+  issuer.name = "Kovácsné Szabó Erzsébet";
+  issuer.position = "levéltáros";
+  issuer.place = "Pécs";
+  issuer.purpose = "nyugellátás megállapításához";
+  for (bool absences : {false, true})
+    for (int n = 1; n <= 48; ++n) {
+      SCOPED_TRACE(std::to_string(n) + (absences ? " with absences" : ""));
+      earningssummary s;
+      s.person.azon = azon;
+      s.person.nev = "Kovács Anna";
+      s.found = true;
+      for (int k = 0; k < n; ++k) {
+        summaryentry e;
+        e.year = 1992 + k / 4;
+        e.companyname = "Kalibra Bt.";
+        e.adoszam = "12345678-2-13";
+        e.bdatum = "1992.01.01";
+        e.items = figures(21, 20, 100000, 100000, 90000, -6000);
+        s.entries.push_back(e);
+        if (s.years.empty() || s.years.back().year != e.year) s.years.push_back({e.year, 0, {}});
+        ++s.years.back().entries;
+      }
+      if (absences)
+        for (int k = 0; k < n / 2; ++k)
+          s.absences.push_back({1992 + k / 4, "ceg", "Kalibra Bt.", "11", "Táppénz", "1992.03.01", "1992.03.05", 5});
+      std::unique_ptr<tpdflist> d = layoutsummary(s, issuer);
+      std::vector<placedrun> runs = placedruns(*d);
+      auto statement = std::find_if(runs.begin(), runs.end(),
+                                     [](const placedrun& r) { return r.run.text.rfind("Az adatok a(z)", 0) == 0; });
+      ASSERT_NE(statement, runs.end());
+      auto kelt = std::find_if(runs.begin(), runs.end(), [](const placedrun& r) { return r.run.text.rfind("Kelt:", 0) == 0; });
+      auto signer = std::find_if(runs.begin(), runs.end(),
+                                 [](const placedrun& r) { return r.run.text == "Kiállította: Kovácsné Szabó Erzsébet"; });
+      ASSERT_NE(signer, runs.end());
+      EXPECT_EQ(kelt->page, statement->page);
+      EXPECT_EQ(signer->page, statement->page);
+      // Something of the document's body stands on the block's page before it.
+      EXPECT_TRUE(std::any_of(runs.begin(), statement, [&](const placedrun& r) {
+        return r.page == statement->page && (r.run.text == "Mindösszesen" || r.run.text == "5 nap" ||
+                                             r.run.text == "100.000" || r.run.text == "Összesen");
+      }));
+      if (n == 48) {
+        EXPECT_GT(d->pagecount(), 1);
+      }
+    }
 }

@@ -146,7 +146,8 @@ int find(const std::string& datafolder, searchquery q, bool json) {
     writefoundtext(std::cout, r);
   if (!json)
     for (const auto& s : r.skipped) toerr("Kihagyva: " + s.folder + ": " + s.message);
-  // As grep: no match is told, and is no success.
+  // As grep: no match is told, after the output, and is no success.
+  std::cout.flush();
   if (r.employments.empty()) return toerr("Nincs találat."), 1;
   return 0;
 }
