@@ -6,6 +6,7 @@
 #include "archive/namevaluelist.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/personids.h"
 #include "base/text.h"
 #include "report/labels.h"
 #include "testing/archivewriter.h"
@@ -135,6 +136,10 @@ TEST(readdate, acceptedFormsAndRefusals) {
       {"1961.01.32", nullptr},      {"61.01.05", nullptr},         {"1961.01-05", nullptr},
       {"1961/01/05", nullptr},      {"1961.01.05.", nullptr},      {"1961.001.05", nullptr},
       {"196101051", nullptr},       {"", nullptr},                 {"tegnap", nullptr},
+      // days the calendar does not have, and leap days that it has
+      {"2026.02.31", nullptr},      {"2026.04.31", nullptr},       {"1961.02.29", nullptr},
+      {"1900.02.29", nullptr},      {"20260231", nullptr},         {"2000.02.29", "2000.02.29"},
+      {"1996.2.29", "1996.02.29"},  {"2026.06.30", "2026.06.30"},
       // clang-format on
   };
   for (auto [text, want] : cases) {
@@ -143,6 +148,57 @@ TEST(readdate, acceptedFormsAndRefusals) {
       EXPECT_EQ(have.value_or("(none)"), want) << text;
     else
       EXPECT_FALSE(have) << text << " -> " << *have;
+  }
+}
+
+// Days of a period, both ends counted: of the part of a year an
+// employment covers, of an absence.
+TEST(daysfromto, bothEndsCounted) {
+  struct testcase {
+    const char *from, *to;
+    std::optional<long> days;
+  };
+  const testcase cases[] = {
+      {"1998.01.01", "1998.12.31", 365}, {"1996.01.01", "1996.12.31", 366}, {"2000.01.01", "2000.12.31", 366},
+      {"1900.01.01", "1900.12.31", 365}, {"1998.02.10", "1998.02.16", 7},   {"1998.03.15", "1998.03.15", 1},
+      {"1998.07.01", "1998.12.31", 184}, {"1998.01.01", "1998.06.30", 181}, {"1998.12.31", "1999.01.01", 2},
+      {"1998.02.10", "1998.02.09", 0},   {"    .  .  ", "1998.12.31", {}},  {"1998.02.30", "1998.03.01", {}},
+      {"1998.1.1", "1998.12.31", {}},
+  };
+  for (const testcase& c : cases) EXPECT_EQ(daysfromto(c.from, c.to), c.days) << c.from << " " << c.to;
+  EXPECT_EQ(daynumber("1970.01.01"), 0);
+  EXPECT_EQ(daynumber("1970.01.02"), 1);
+  EXPECT_EQ(daynumber("1969.12.31"), -1);
+}
+
+// The identifiers a clerk types in: their check digits, the separators
+// allowed, the printed form.
+TEST(personids, checkDigits) {
+  const std::pair<const char*, const char*> taj[] = {
+      {"123456788", "123 456 788"}, {"123 456 788", "123 456 788"}, {"123-456-788", "123 456 788"},
+      {"000000000", "000 000 000"}, {"123456789", nullptr},         {"12345678", nullptr},
+      {"1234567880", nullptr},      {"123/456/788", nullptr},       {"", nullptr},
+      {"abc456788", nullptr},
+  };
+  for (auto [text, want] : taj) {
+    std::optional<std::string> have = tajnumber(text);
+    if (want)
+      EXPECT_EQ(have.value_or("(none)"), want) << text;
+    else
+      EXPECT_FALSE(have) << text;
+  }
+  const std::pair<const char*, const char*> tax[] = {
+      {"8000000008", "8000000008"}, {"8 000 000 008", "8000000008"}, {"8123456786", "8123456786"},
+      {"8123456785", nullptr},
+      {"7000000007", nullptr},      {"800000000", nullptr},          {"8000000009", nullptr},
+      {"", nullptr},
+  };
+  for (auto [text, want] : tax) {
+    std::optional<std::string> have = taxidentifier(text);
+    if (want)
+      EXPECT_EQ(have.value_or("(none)"), want) << text;
+    else
+      EXPECT_FALSE(have) << text;
   }
 }
 

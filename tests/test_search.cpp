@@ -71,6 +71,32 @@ TEST(search, personInSeveralYearsAndCompanies) {
   EXPECT_EQ(first.yearfolder, "ber95");
 }
 
+// dt.dat and arcdt.dat are read each on its own: the one that cannot be
+// read is told, with what a document says of it, and the other's
+// employments are found.
+TEST(search, eachMasterFileOnItsOwn) {
+  for (const char* broken : {"dt.dat", "arcdt.dat"}) {
+    SCOPED_TRACE(broken);
+    archive a;
+    std::string gamma = joinpath(joinpath(a.t.path(), "ber01"), "Gamma");
+    writebytes(joinpath(gamma, broken), bytes(5, 'x'));
+    searchresult r = findemployments(a.t.path(), {"kiss anna", "", "25607231234"});
+    std::vector<std::string> gammas;
+    for (const std::string& l : lines(r))
+      if (l.find("Gamma") != std::string::npos) gammas.push_back(l);
+    EXPECT_EQ(gammas, std::string(broken) == "dt.dat"
+                          ? std::vector<std::string>{"2001 Gamma Kiss Anna 1999.01.01 archived"}
+                          : std::vector<std::string>{"2001 Gamma Kiss Anna 2001.03.01"});
+    ASSERT_EQ(r.skipped.size(), 2u);
+    EXPECT_EQ(r.skipped[0].folder, systempath("ber01/Gamma"));
+    EXPECT_EQ(r.skipped[0].message, "A fájl rövidebb a vártnál: " + systempath(std::string("ber01/Gamma/") + broken) +
+                                        " (Read past end of file)");
+    EXPECT_EQ(r.skipped[0].text, std::string(std::string(broken) == "dt.dat" ? "a törzsfájl" : "az archív törzsfájl") +
+                                     " (" + broken + ") rövidebb a vártnál");
+    EXPECT_EQ(r.skipped[1].folder, systempath("ber03/Delta"));
+  }
+}
+
 TEST(search, birthDateAndIdentifierNarrow) {
   archive a;
   EXPECT_EQ(findemployments(a.t.path(), {"kiss anna", "1970.01.01", ""}).employments.size(), 1u);

@@ -109,3 +109,42 @@ TEST(settings, unwritableFolderFails) {
   std::filesystem::permissions(t / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_THROW(writesettings(t / "ro/Params/veltor.par", settings{"/x", true}), std::exception);
 }
+
+// The issuer's texts: all keys written once the user was asked, each read
+// back; a file of an earlier version that names the issuer and the place
+// but not the organisation keeps its texts, and the user is asked again.
+TEST(settings, issuerKeys) {
+  tempfolder t;
+  std::string path = t / "v.par";
+  writetext(path, "[egyéb]\nkulcs=érték\n[exepar]\nbér könyvtár=/x\nkiállító=Szabó Éva\nkiállítás helye=Pécs\n");
+  settings old = readsettings(path, "/p");
+  EXPECT_FALSE(old.issuerasked);
+  EXPECT_EQ(old.issuer.name, "Szabó Éva");
+  EXPECT_EQ(old.issuer.place, "Pécs");
+  EXPECT_TRUE(old.issuer.organisation.empty());
+
+  settings s = old;
+  s.issuerasked = true;
+  s.issuer.organisation = "Példa Levéltár";
+  s.issuer.seat = "7621 Pécs, Fő utca 1.";
+  s.issuer.taxnumber = "15123456-2-02";
+  s.issuer.position = "levéltáros";
+  s.issuer.purpose = "nyugellátás megállapításához";
+  writesettings(path, s);
+  EXPECT_EQ(readall(path),
+            "[egyéb]\nkulcs=érték\n[exepar]\nbér könyvtár=/x\nkiállító=Szabó Éva\nkiállítás helye=Pécs\n"
+            "felhasználói pdf=1\nkiállító szervezet=Példa Levéltár\nkiállító szervezet székhelye=7621 Pécs, Fő utca 1.\n"
+            "kiállító szervezet adószáma=15123456-2-02\nkiállító beosztása=levéltáros\n"
+            "kiállítás célja=nyugellátás megállapításához\n");
+  settings back = readsettings(path, "/p");
+  EXPECT_TRUE(back.issuerasked);
+  EXPECT_EQ(back.issuer, s.issuer);
+
+  // Asked and left empty: the keys stand empty, and the user is not asked again.
+  settings empty{"/x", true};
+  empty.issuerasked = true;
+  writesettings(t / "e.par", empty);
+  settings emptyback = readsettings(t / "e.par", "/p");
+  EXPECT_TRUE(emptyback.issuerasked);
+  EXPECT_TRUE(emptyback.issuer.empty());
+}

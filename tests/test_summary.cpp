@@ -332,6 +332,134 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
     EXPECT_EQ(text.find(original), std::string::npos) << original;
 }
 
+// A year whose wage card file is cut short keeps everything else that can
+// be read: the employer's name and tax number, the employment rows with
+// their periods, the absences; its rows say in Hungarian words what could
+// not be read, and the totals name it. The summary is written, with status 4.
+TEST(summary, damagedYearKeepsWhatCanBeRead) {
+  archive a;
+  std::string damaged =
+      a.company(1, "alfa", {person("20010101"), person("20010701", '2')},
+                months(1, "20010101", 1, 6, {{1, 20}, {13, 1000}}) + months(1, "20010701", 7, 12, {{1, 20}, {13, 500}}, '2'));
+  writeabsences(joinpath(damaged, "kinap.dat"), *yearfor(1), {{azon, "11", "20010305", "20010309"}});
+  writebytes(joinpath(damaged, "karton.dat"), bytes(10, 'x'));
+  a.company(2, "alfa", {person("20020101")}, months(2, "20020101", 1, 12, {{1, 20}, {13, 1000}}));
+  earningssummary s = a.summary();
+  ASSERT_EQ(s.entries.size(), 3u);
+  for (size_t i : {0, 1}) {
+    const summaryentry& e = s.entries[i];
+    EXPECT_EQ(e.status, entrystatus::unreadable);
+    EXPECT_EQ(e.companyname, "Kalibra Bt.");
+    EXPECT_EQ(e.adoszam, "12345678-2-13");
+    EXPECT_EQ(entrymark(e), "nem olvasható: a bérkarton (karton.dat) rövidebb a vártnál");
+    EXPECT_TRUE(e.calendardays.has_value());
+  }
+  ASSERT_EQ(s.absences.size(), 1u);
+  EXPECT_EQ(s.absences[0].year, 2001);
+  EXPECT_EQ(s.absences[0].days, 5);
+  EXPECT_TRUE(s.absencegaps.empty());
+  EXPECT_EQ(s.missing, (std::vector<std::string>{"2001 – Kalibra Bt."}));
+  EXPECT_EQ(s.years[0].missing, s.missing);
+  EXPECT_EQ(s.total.exact[summaryfigure("Bruttó")], 12000);
+  EXPECT_TRUE(s.partial());
+
+  commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon + " --output " + a.t / "o.pdf");
+  EXPECT_EQ(r.status, 4) << r.out;
+  EXPECT_NE(r.out.find(partlyread), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2001 – Kalibra Bt.: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") +
+                       " (Read past end of file)"),
+            std::string::npos)
+      << r.out;
+  std::unique_ptr<tpdflist> d = layoutsummary(s);
+  std::vector<std::string> texts;
+  for (const auto& p : d->pages())
+    for (const auto& op : p.ops)
+      if (auto t = std::get_if<textrun>(&op)) texts.push_back(t->text);
+  auto grand = std::find(texts.begin(), texts.end(), "Mindösszesen");
+  ASSERT_NE(grand, texts.end());
+  EXPECT_NE(std::find(grand, texts.end(), "Nem tartalmazza, mert nem olvasható: 2001 – Kalibra Bt."), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "12345678-2-13"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "2001.03.05"), texts.end());
+  for (const std::string& t : texts) EXPECT_EQ(t.find("Read past end"), std::string::npos) << t;
+}
+
+// The absence file of a year cut short: the figures stay and are in the
+// totals; the rows and the absence list say that the absences could not be read.
+TEST(summary, damagedAbsenceFile) {
+  archive a;
+  std::string folder = a.company(1, "alfa", {person("20010101")}, months(1, "20010101", 1, 12, {{1, 20}, {13, 1000}}));
+  writebytes(joinpath(folder, "kinap.dat"), bytes(10, 'x'));
+  earningssummary s = a.summary();
+  ASSERT_EQ(s.entries.size(), 1u);
+  EXPECT_EQ(s.entries[0].status, entrystatus::ok);
+  EXPECT_EQ(entrynote(s.entries[0]), "nem olvasható: a távollétfájl (kinap.dat) rövidebb a vártnál");
+  EXPECT_TRUE(s.missing.empty());
+  EXPECT_EQ(s.total.exact[summaryfigure("Bruttó")], 12000);
+  ASSERT_EQ(s.absencegaps.size(), 1u);
+  EXPECT_EQ(s.absencegaps[0].first, "2001 – Kalibra Bt.");
+  commandresult r = cli("summary '" + a.t.path() + "' --azon " + azon);
+  EXPECT_EQ(r.status, 4) << r.out;
+  EXPECT_NE(r.out.find("Távollétek:\n2001 – Kalibra Bt. távollétei nem olvashatók: a távollétfájl (kinap.dat) rövidebb "
+                       "a vártnál\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// What a pension office asks of the person and the issuer: the MNYP
+// membership the records give, the TAJ number and tax identifier the clerk
+// gives (or a line to fill in by hand), who issues it and why; in the text
+// form, JSON and the document alike.
+TEST(summary, personAndIssuerForThePensionOffice) {
+  archive a;
+  employee p98 = person("19980101"), p99 = person("19990101");
+  p98.mnypstart = p99.mnypstart = "19980101";
+  p99.mnypend = "19991231";
+  a.company(98, "alfa", {p98}, months(98, "19980101", 1, 2, {{1, 20}, {13, 1000}}));
+  a.company(99, "alfa", {p99}, months(99, "19990101", 1, 2, {{1, 20}, {13, 1000}}));
+  earningssummary s = a.summary();
+  // One membership: the 1999 record gives its end.
+  EXPECT_EQ(s.person.mnyp, (std::vector<mnypmembership>{{"1998.01.01", "1999.12.31"}}));
+  std::string args = "summary '" + a.t.path() + "' --azon " + azon +
+                     " --taj 123456788 --organisation 'Példa Levéltár' --organisation-seat Pécs"
+                     " --issuer 'Kovácsné Szabó Erzsébet' --issuer-position levéltáros --place Pécs"
+                     " --purpose 'nyugellátás megállapításához'";
+  commandresult text = cli(args);
+  ASSERT_EQ(text.status, 0) << text.out;
+  for (const std::string& line :
+       {std::string("TAJ szám: 123 456 788"), std::string("Adóazonosító jel: ______________________"), std::string("MNYP-tagság: 1998.01.01 – 1999.12.31"),
+        std::string("Az adatok a(z) Példa Levéltár által őrzött, 1992–2005. évi bérnyilvántartásból származnak."),
+        std::string("A kiállítás célja: nyugellátás megállapításához"),
+        std::string("Kiállító szervezet: Példa Levéltár, Pécs"), "Kelt: Pécs, " + today() + ".",
+        std::string("Kiállította: Kovácsné Szabó Erzsébet"), std::string("levéltáros")})
+    EXPECT_NE(text.out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text.out;
+
+  auto json = jsonof(cli(args + " --json").out);
+  EXPECT_EQ(json["taj"], "123 456 788");
+  EXPECT_EQ(json["adoazon"], "");
+  ASSERT_EQ(json["mnyp"].size(), 1u);
+  EXPECT_EQ(json["mnyp"][0]["from"], "1998.01.01");
+  EXPECT_EQ(json["mnyp"][0]["to"], "1999.12.31");
+  EXPECT_EQ(json["issuer"]["organisation"], "Példa Levéltár");
+  EXPECT_EQ(json["issuer"]["position"], "levéltáros");
+  EXPECT_EQ(json["issuer"]["purpose"], "nyugellátás megállapításához");
+  EXPECT_EQ(json["issuer"]["date"], today());
+
+  // In the document: a line to fill in by hand in the frame of each value
+  // the archive does not hold and the clerk did not give.
+  std::unique_ptr<tpdflist> d = layoutsummary(s);
+  const pdfpage& first = d->pages()[0];
+  std::vector<float> baselines;  // of the labels whose value is empty
+  for (const drawop& op : first.ops)
+    if (auto t = std::get_if<textrun>(&op); t && (t->text == "TAJ szám" || t->text == "Adóazonosító jel"))
+      baselines.push_back(t->y);
+  ASSERT_EQ(baselines.size(), 2u);
+  for (float y : baselines)
+    EXPECT_TRUE(std::any_of(first.ops.begin(), first.ops.end(), [&](const drawop& op) {
+      auto r = std::get_if<rule>(&op);
+      return r && std::abs(r->y1 - y) < 0.01f && r->x2 - r->x1 > 40;
+    })) << y;
+}
+
 TEST(summary, progressRunsToTheEndAndCancelStops) {
   archive a;
   a.company(98, "alfa", {person("19980101")}, months(98, "19980101", 1, 2, {{1, 20}}));

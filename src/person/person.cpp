@@ -60,7 +60,7 @@ bool isdate(std::string_view d) {
 }
 
 // The person's fields of a row where the person has none yet; its MNYP
-// membership where the person has not that one.
+// membership.
 void takeperson(persondata& p, const memtable& t, size_t row) {
   struct field {
     std::string persondata::*member;
@@ -73,8 +73,13 @@ void takeperson(persondata& p, const memtable& t, size_t row) {
   for (const field& f : fields)
     if ((p.*f.member).empty()) p.*f.member = std::string(trimcontrol(t.textat(row, t.fieldindex(f.name))));
   std::string from = t.textat(row, t.fieldindex("mnypkezd")), to = t.textat(row, t.fieldindex("mnypbef"));
-  mnypmembership m{isdate(from) ? from : std::string(), isdate(to) ? to : std::string()};
-  if (!m.from.empty() && std::find(p.mnyp.begin(), p.mnyp.end(), m) == p.mnyp.end()) p.mnyp.push_back(m);
+  if (!isdate(from)) return;
+  // One membership a start: a later record that gives its end completes it.
+  auto same = std::find_if(p.mnyp.begin(), p.mnyp.end(), [&](const mnypmembership& m) { return m.from == from; });
+  if (same == p.mnyp.end())
+    p.mnyp.push_back({from, isdate(to) ? to : std::string()});
+  else if (isdate(to))
+    same->to = to;
 }
 
 // Loads the company with the person's rows and reads the person's card

@@ -29,7 +29,7 @@ struct persondata {
   std::string azon, nev, szulido, szulhely, anyanev, lanynev;
   // Given by the clerk for a document: the archive holds neither.
   std::string taj = {}, adoazon = {};
-  std::vector<mnypmembership> mnyp = {};  // each one the records name, in year order
+  std::vector<mnypmembership> mnyp = {};  // one a start the records name, in year order
 };
 
 // The line on standard error and in the window's message when a document
