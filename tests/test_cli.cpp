@@ -259,7 +259,8 @@ TEST(cli, questionsThatCannotBeAsked) {
        "A megadott kimenet egy könyvtár: " + t.path()},
       {"person-cards " + sample + " --azon 16101052202 --output " + t.path(), 1,
        "A megadott kimenet egy könyvtár: " + t.path()},
-      {"card " + folder + " --azon 16101052202 --output " + t.path(), 1, "A megadott kimenet egy könyvtár: " + t.path()},
+      {"card " + folder + " --azon 16101052202 --output " + t.path(), 1,
+       "A megadott kimenet egy könyvtár: " + t.path()},
       {"verify " + t / "nincs.pdf", 1, "A fájl nem létezik: " + t / "nincs.pdf"},
       {"register --since 2026.02.31", 2,
        "A dátum nem értelmezhető: \"2026.02.31\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)"},
@@ -291,9 +292,8 @@ TEST(cli, helpInHungarian) {
   EXPECT_EQ(main.status, 0);
   for (const char* text : {"Használat:", "Parancsok:", "Ez a súgó", "Kilépési kód:", "4  a dokumentum elkészült"})
     EXPECT_NE(main.out.find(text), std::string::npos) << text << "\n" << main.out;
-  for (const char* command :
-       {"years", "companies", "employees", "card-data", "card", "find", "cards", "person-cards", "summary", "register",
-        "verify"}) {
+  for (const char* command : {"years", "companies", "employees", "card-data", "card", "find", "cards", "person-cards",
+                              "summary", "register", "verify"}) {
     result r = run(std::string(command) + " --help");
     EXPECT_EQ(r.status, 0) << command;
     for (const char* english : {"Usage", "Options", "Positionals", "REQUIRED", "Print this help", "TEXT"})
@@ -305,6 +305,34 @@ TEST(cli, helpInHungarian) {
   EXPECT_EQ(missing.out.rfind("Hiányzik egy kötelező argumentum vagy kapcsoló (", 0), 0u) << missing.out;
   EXPECT_NE(missing.out.find("A súgó: dosber-cli --help"), std::string::npos) << missing.out;
   EXPECT_EQ(run("years a b").out.rfind("Fölösleges argumentum (", 0), 0u);
+}
+
+// The cards of a company where one person's records cannot be read: the
+// other cards are written, the person is named with the reason, and the
+// status says that part could not be read (4); none written at all is 1.
+TEST(cli, cardsOfACompanyWithAnUnreadablePerson) {
+  testarchive a;
+  const dosber::yearinfo& y = *dosber::yearfor(3);
+  employee kiss, toth;
+  kiss.azon = "15607231234";
+  toth.azon = "26001011111";
+  toth.nev = "Tóth Éva";
+  wagerecord bad(y, toth.azon, "0301", '1', "19920101");
+  bad.item(1, 20).freeentry(0, "1x3", 100);
+  wagerecord good(y, kiss.azon, "0301", '1', "19920101");
+  good.item(1, 20);
+  std::string folder = a.company(3, "ceg", {kiss, toth}, {good, bad});
+  tempfolder out;
+  result r = run("cards " + q(folder) + " --output-dir " + q(out / "k"));
+  EXPECT_EQ(r.status, 4) << r.out;
+  EXPECT_NE(r.out.find("26001011111 1992.01.01: Hibás szám az archívumban"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 karton kész, 1 hiba"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(dosber::fspath(out / "k/15607231234_1992.01.01.pdf")));
+  // Every card unreadable: nothing written, status 1.
+  writebytes(dosber::joinpath(folder, "karton.dat"), bytes(10, 'x'));
+  r = run("cards " + q(folder) + " --output-dir " + q(out / "n"));
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("0 karton kész, 2 hiba"), std::string::npos) << r.out;
 }
 
 TEST(cli, cardDataOfSampleEmployees) {

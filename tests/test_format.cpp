@@ -188,10 +188,10 @@ TEST(personids, checkDigits) {
       EXPECT_FALSE(have) << text;
   }
   const std::pair<const char*, const char*> tax[] = {
-      {"8000000008", "8000000008"}, {"8 000 000 008", "8000000008"}, {"8123456786", "8123456786"},
-      {"8123456785", nullptr},
-      {"7000000007", nullptr},      {"800000000", nullptr},          {"8000000009", nullptr},
-      {"", nullptr},
+      {"8000000008", "8000000008"}, {"8 000 000 008", "8000000008"},
+      {"8123456786", "8123456786"}, {"8123456785", nullptr},
+      {"7000000007", nullptr},      {"800000000", nullptr},
+      {"8000000009", nullptr},      {"", nullptr},
   };
   for (auto [text, want] : tax) {
     std::optional<std::string> have = taxidentifier(text);

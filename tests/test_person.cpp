@@ -127,9 +127,8 @@ TEST(personcards, unreadableCompanyYearIsNamedWithItsReason) {
   commandresult r = capture("DOSBER_ROOT='" + root.path() + "' " + std::string(DOSBER_CLI) + " person-cards '" +
                             a.t.path() + "' --azon " + azon + " --output " + pdf);
   EXPECT_EQ(r.status, 4) << r.out;  // written, with a card missing
-  EXPECT_NE(r.out.find("A karton nem készült el: " + systempath("ber01/rossz") +
-                       ": A fájl rövidebb a vártnál: " + systempath("ber01/rossz/kikarton.dat") +
-                       " (Read past end of file)"),
+  EXPECT_NE(r.out.find("A karton nem készült el: " + systempath("ber01/rossz") + ": A fájl rövidebb a vártnál: " +
+                       systempath("ber01/rossz/kikarton.dat") + " (Read past end of file)"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("1 karton kész, 1 hiba"), std::string::npos) << r.out;

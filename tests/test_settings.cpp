@@ -131,11 +131,12 @@ TEST(settings, issuerKeys) {
   s.issuer.position = "levéltáros";
   s.issuer.purpose = "nyugellátás megállapításához";
   writesettings(path, s);
-  EXPECT_EQ(readall(path),
-            "[egyéb]\nkulcs=érték\n[exepar]\nbér könyvtár=/x\nkiállító=Szabó Éva\nkiállítás helye=Pécs\n"
-            "felhasználói pdf=1\nkiállító szervezet=Példa Levéltár\nkiállító szervezet székhelye=7621 Pécs, Fő utca 1.\n"
-            "kiállító szervezet adószáma=15123456-2-02\nkiállító beosztása=levéltáros\n"
-            "kiállítás célja=nyugellátás megállapításához\n");
+  EXPECT_EQ(
+      readall(path),
+      "[egyéb]\nkulcs=érték\n[exepar]\nbér könyvtár=/x\nkiállító=Szabó Éva\nkiállítás helye=Pécs\n"
+      "felhasználói pdf=1\nkiállító szervezet=Példa Levéltár\nkiállító szervezet székhelye=7621 Pécs, Fő utca 1.\n"
+      "kiállító szervezet adószáma=15123456-2-02\nkiállító beosztása=levéltáros\n"
+      "kiállítás célja=nyugellátás megállapításához\n");
   settings back = readsettings(path, "/p");
   EXPECT_TRUE(back.issuerasked);
   EXPECT_EQ(back.issuer, s.issuer);

@@ -260,11 +260,10 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
             "A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") + " (Read past end of file)");
   EXPECT_EQ(s.entries[1].problems[0].text, "a bérkarton (karton.dat) rövidebb a vártnál");
   EXPECT_EQ(s.entries[1].items, figures(none, none, none, none, none, none));
-  EXPECT_FALSE(s.entries[1].jogvnev1.empty());  // the record's data stand on the row
+  EXPECT_FALSE(s.entries[1].jogvnev1.empty());       // the record's data stand on the row
   EXPECT_EQ(s.entries[1].adoszam, "12345678-2-13");  // mber.par could be read
   ASSERT_EQ(s.entries[3].problems.size(), 1u);
-  EXPECT_EQ(s.entries[3].problems[0].detail, "Hibás szám az archívumban: " +
-                                                 systempath("ber03/kartonhiba/karton.dat") +
+  EXPECT_EQ(s.entries[3].problems[0].detail, "Hibás szám az archívumban: " + systempath("ber03/kartonhiba/karton.dat") +
                                                  " ('1x3' is not a valid integer value)");
   EXPECT_EQ(s.entries[3].problems[0].text, "a bérkarton (karton.dat) hibás számot tartalmaz");
   EXPECT_TRUE(s.partial());
@@ -302,9 +301,9 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   EXPECT_NE(r.out.find("\nA dokumentum elkészült, de a személy adatainak egy része nem olvasható.\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") +
-                       ": a törzsfájl (dt.dat) rövidebb a vártnál\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("Kihagyott könyvtárak:\n" + systempath("ber99/rossz") + ": a törzsfájl (dt.dat) rövidebb a vártnál\n"),
+      std::string::npos)
       << r.out;
   auto json = jsonof(cli("summary '" + a.t.path() + "' --azon " + azon + " --json").out);
   ASSERT_EQ(json["employments"].size(), 4u);
@@ -325,8 +324,9 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
     for (const auto& op : p.ops)
       if (auto t = std::get_if<textrun>(&op)) text += t->text + " ";
   EXPECT_NE(text.find(mark), std::string::npos) << text;
-  EXPECT_NE(text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": a törzsfájl (dt.dat) rövidebb a vártnál"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Kihagyott könyvtárak: " + systempath("ber99/rossz") + ": a törzsfájl (dt.dat) rövidebb a vártnál"),
+      std::string::npos)
       << text;
   for (const char* original : {"Read past end of file", "is not a valid integer", "A fájl rövidebb"})
     EXPECT_EQ(text.find(original), std::string::npos) << original;
@@ -338,9 +338,9 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
 // not be read, and the totals name it. The summary is written, with status 4.
 TEST(summary, damagedYearKeepsWhatCanBeRead) {
   archive a;
-  std::string damaged =
-      a.company(1, "alfa", {person("20010101"), person("20010701", '2')},
-                months(1, "20010101", 1, 6, {{1, 20}, {13, 1000}}) + months(1, "20010701", 7, 12, {{1, 20}, {13, 500}}, '2'));
+  std::string damaged = a.company(
+      1, "alfa", {person("20010101"), person("20010701", '2')},
+      months(1, "20010101", 1, 6, {{1, 20}, {13, 1000}}) + months(1, "20010701", 7, 12, {{1, 20}, {13, 500}}, '2'));
   writeabsences(joinpath(damaged, "kinap.dat"), *yearfor(1), {{azon, "11", "20010305", "20010309"}});
   writebytes(joinpath(damaged, "karton.dat"), bytes(10, 'x'));
   a.company(2, "alfa", {person("20020101")}, months(2, "20020101", 1, 12, {{1, 20}, {13, 1000}}));
@@ -426,7 +426,8 @@ TEST(summary, personAndIssuerForThePensionOffice) {
   commandresult text = cli(args);
   ASSERT_EQ(text.status, 0) << text.out;
   for (const std::string& line :
-       {std::string("TAJ szám: 123 456 788"), std::string("Adóazonosító jel: ______________________"), std::string("MNYP-tagság: 1998.01.01 – 1999.12.31"),
+       {std::string("TAJ szám: 123 456 788"), std::string("Adóazonosító jel: ______________________"),
+        std::string("MNYP-tagság: 1998.01.01 – 1999.12.31"),
         std::string("Az adatok a(z) Példa Levéltár által őrzött, 1992–2005. évi bérnyilvántartásból származnak."),
         std::string("A kiállítás célja: nyugellátás megállapításához"),
         std::string("Kiállító szervezet: Példa Levéltár, Pécs"), "Kelt: Pécs, " + today() + ".",
@@ -912,9 +913,9 @@ TEST(summary, everyCellUnderItsOwnCaption) {
               months(year, p.entry, 1, 6, {{1, 21}, {2, 20}, {13, 123456.7}, {37, 100000}, {42, 90000}, {30, 6000}}) +
                   months(year, q.entry, 7, 12, {{1, 10}, {13, 50000}, {30, 3000}}, '0'));
     writeabsences(joinpath(a.t.path(), systempath(std::string(yearfoldername(*yearfor(year))) + "/ceg/kinap.dat")),
-                  *yearfor(year), {{azon, yearfor(year)->kinap.kod.width == 1 ? "5" : "11",
-                                    std::string(yearfor(year)->yeartext) + "0310",
-                                    std::string(yearfor(year)->yeartext) + "0315"}});
+                  *yearfor(year),
+                  {{azon, yearfor(year)->kinap.kod.width == 1 ? "5" : "11",
+                    std::string(yearfor(year)->yeartext) + "0310", std::string(yearfor(year)->yeartext) + "0315"}});
   }
   earningssummary s = a.summary();
   ASSERT_EQ(s.entries.size(), 8u);
@@ -1047,11 +1048,13 @@ TEST(summary, issuerBlockNeverAlone) {
       std::unique_ptr<tpdflist> d = layoutsummary(s, issuer);
       std::vector<placedrun> runs = placedruns(*d);
       auto statement = std::find_if(runs.begin(), runs.end(),
-                                     [](const placedrun& r) { return r.run.text.rfind("Az adatok a(z)", 0) == 0; });
+                                    [](const placedrun& r) { return r.run.text.rfind("Az adatok a(z)", 0) == 0; });
       ASSERT_NE(statement, runs.end());
-      auto kelt = std::find_if(runs.begin(), runs.end(), [](const placedrun& r) { return r.run.text.rfind("Kelt:", 0) == 0; });
-      auto signer = std::find_if(runs.begin(), runs.end(),
-                                 [](const placedrun& r) { return r.run.text == "Kiállította: Kovácsné Szabó Erzsébet"; });
+      auto kelt =
+          std::find_if(runs.begin(), runs.end(), [](const placedrun& r) { return r.run.text.rfind("Kelt:", 0) == 0; });
+      auto signer = std::find_if(runs.begin(), runs.end(), [](const placedrun& r) {
+        return r.run.text == "Kiállította: Kovácsné Szabó Erzsébet";
+      });
       ASSERT_NE(signer, runs.end());
       EXPECT_EQ(kelt->page, statement->page);
       EXPECT_EQ(signer->page, statement->page);

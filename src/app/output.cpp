@@ -311,8 +311,8 @@ void TForm1::personcards(const std::string& azon, QWidget* parent) {
         d.layout = [p](const std::string& serial) { return layoutpersoncards(*p, serial).document; };
       },
       [&](persondocument& d) {
-        if (writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner,
-                        d.layout, {kind_personcards, azon, d.nev, 0, {}}, &d.reserved) &&
+        if (writeoutput(*d.document, cardoutputpath("osszes_karton.pdf"), d.nev + " összes karton.pdf", owner, d.layout,
+                        {kind_personcards, azon, d.nev, 0, {}}, &d.reserved) &&
             !d.unread.empty())
           desk_.warning(owner, partlyreadtext(d.unread));
       });

@@ -68,8 +68,7 @@ std::optional<std::string> yearfolderproblem(const std::string& folder) {
 
 std::optional<std::string> companyfolderproblem(const std::string& folder) {
   if (auto problem = notafolder(folder, "A cégkönyvtár nem létezik: ")) return problem;
-  if (!isfile(joinpath(folder, "mber.par")))
-    return std::string(not_a_company) + " Nincs benne mber.par: " + folder;
+  if (!isfile(joinpath(folder, "mber.par"))) return std::string(not_a_company) + " Nincs benne mber.par: " + folder;
   return std::nullopt;
 }
 

@@ -31,7 +31,7 @@ std::string filerole(std::string_view filename) {
     const char* text;
   };
   static constexpr role roles[] = {
-      {"mber.par", false, "a cégadatfájl"},       {"dt.dat", false, "a törzsfájl"},
+      {"mber.par", false, "a cégadatfájl"},        {"dt.dat", false, "a törzsfájl"},
       {"arcdt.dat", false, "az archív törzsfájl"}, {"kod.dat", false, "a kódfájl"},
       {"mrend", true, "a munkarendfájl"},          {"jarkod.dat", false, "a járandóságkód-fájl"},
       {"levkod.dat", false, "a levonáskód-fájl"},  {"ber", true, "a bérparaméter-fájl"},

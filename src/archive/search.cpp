@@ -76,8 +76,7 @@ class companywalk {
  public:
   companywalk(const std::string& datafolder, const job& j, const searchquery& q, const namefolder& fold,
               const std::string& foldedname, const dtlayout& l, bool dtopen, std::vector<foundemployment>& out)
-      : datafolder_(datafolder), j_(j), q_(q), fold_(fold), foldedname_(foldedname), l_(l), dtopen_(dtopen),
-        out_(out) {
+      : datafolder_(datafolder), j_(j), q_(q), fold_(fold), foldedname_(foldedname), l_(l), dtopen_(dtopen), out_(out) {
     loadstaffgroups(*j.year, names_.staffgroups);
     loademploymenttypes(*j.year, names_.employmenttypes);
   }
@@ -233,7 +232,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
   for (const keyed& k : order) sorted.push_back(std::move(result.employments[k.index]));
   result.employments = std::move(sorted);
   std::stable_sort(result.skipped.begin(), result.skipped.end(),
-            [](const skippedfolder& a, const skippedfolder& b) { return a.folder < b.folder; });
+                   [](const skippedfolder& a, const skippedfolder& b) { return a.folder < b.folder; });
   return result;
 }
 

@@ -32,9 +32,7 @@ inline constexpr const char* lead_unreadable = "A fájl nem olvasható";
 inline constexpr const char* lead_badnumber = "Hibás szám az archívumban";
 
 // A record file shorter than the record that must be read.
-inline failure readpastend(std::string path) {
-  return failure(read_past_end, std::move(path), lead_tooshort);
-}
+inline failure readpastend(std::string path) { return failure(read_past_end, std::move(path), lead_tooshort); }
 // A read the system refused; reason is its text.
 inline failure unreadablefile(const std::string& reason, std::string path) {
   return failure("I/O error: " + reason, std::move(path), lead_unreadable);

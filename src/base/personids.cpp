@@ -42,8 +42,7 @@ std::string nottajnumber(std::string_view text) {
 }
 
 std::string nottaxidentifier(std::string_view text) {
-  return "Hibás adóazonosító jel: \"" + std::string(text) +
-         "\" (tíz számjegy, az első 8, az utolsó az ellenőrző szám)";
+  return "Hibás adóazonosító jel: \"" + std::string(text) + "\" (tíz számjegy, az első 8, az utolsó az ellenőrző szám)";
 }
 
 }  // namespace dosber

@@ -285,8 +285,7 @@ int personcards(const personrequest& req) {
   r.document->onmessage = [&meter](const std::string& m) { meter.message(m); };
   issueoutcome issued;
   try {
-    issued =
-        issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved);
+    issued = issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved);
   } catch (const std::exception& e) {
     meter.message(describe(e));
   }
@@ -305,10 +304,9 @@ int personcards(const personrequest& req) {
 issuerblock issuerof(const issuerdetails& options, const std::vector<const CLI::Option*>& given) {
   settings st = readsettings(settingspath(), programfolder());
   issuerblock b = st.issuer;
-  std::string issuerdetails::* const texts[] = {&issuerdetails::organisation, &issuerdetails::seat,
-                                                &issuerdetails::taxnumber,    &issuerdetails::name,
-                                                &issuerdetails::position,     &issuerdetails::place,
-                                                &issuerdetails::purpose};
+  std::string issuerdetails::*const texts[] = {
+      &issuerdetails::organisation, &issuerdetails::seat,  &issuerdetails::taxnumber, &issuerdetails::name,
+      &issuerdetails::position,     &issuerdetails::place, &issuerdetails::purpose};
   for (size_t i = 0; i < given.size() && i < std::size(texts); ++i)
     if (given[i]->count()) b.*texts[i] = options.*texts[i];
   return b;
@@ -529,11 +527,11 @@ class helpformatter : public CLI::Formatter {
 void hungarianhelp(CLI::App& app) {
   auto f = std::make_shared<helpformatter>();
   app.formatter(f);
-  for (const auto& [label, text] : {std::pair{"Usage", "Használat"}, std::pair{"OPTIONS", "KAPCSOLÓK"},
-                                    std::pair{"SUBCOMMAND", "PARANCS"}, std::pair{"SUBCOMMANDS", "PARANCSOK"},
-                                    std::pair{"Positionals", "Argumentumok"}, std::pair{"REQUIRED", "KÖTELEZŐ"},
-                                    std::pair{"Excludes", "Kizárja"}, std::pair{"Needs", "Igényli"},
-                                    std::pair{"Env", "Környezeti változó"}})
+  for (const auto& [label, text] :
+       {std::pair{"Usage", "Használat"}, std::pair{"OPTIONS", "KAPCSOLÓK"}, std::pair{"SUBCOMMAND", "PARANCS"},
+        std::pair{"SUBCOMMANDS", "PARANCSOK"}, std::pair{"Positionals", "Argumentumok"},
+        std::pair{"REQUIRED", "KÖTELEZŐ"}, std::pair{"Excludes", "Kizárja"}, std::pair{"Needs", "Igényli"},
+        std::pair{"Env", "Környezeti változó"}})
     f->label(label, text);
   f->column_width(34);
   app.option_defaults()->group("Kapcsolók");

@@ -34,8 +34,7 @@ struct persondata {
 
 // The line on standard error and in the window's message when a document
 // was written from what could be read of the person's records.
-inline constexpr const char* partlyread =
-    "A dokumentum elkészült, de a személy adatainak egy része nem olvasható.";
+inline constexpr const char* partlyread = "A dokumentum elkészült, de a személy adatainak egy része nem olvasható.";
 
 // One employment as the search lists it, and its row (a storage number) in
 // the company-year's employee table; -1 where the company could not be

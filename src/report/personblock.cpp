@@ -29,7 +29,8 @@ constexpr float labelwidth = 40, valuewidth = 60;
 std::vector<std::pair<const char*, std::string>> personlines(const persondata& p) {
   std::vector<std::pair<const char*, std::string>> out;
   for (const personrow& r : personrows) out.emplace_back(r.label, std::string(trimcontrol(p.*r.field)));
-  for (const mnypmembership& m : p.mnyp) out.emplace_back("MNYP-tagság", m.from + " –" + (m.to.empty() ? "" : " " + m.to));
+  for (const mnypmembership& m : p.mnyp)
+    out.emplace_back("MNYP-tagság", m.from + " –" + (m.to.empty() ? "" : " " + m.to));
   return out;
 }
 

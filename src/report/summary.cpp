@@ -116,8 +116,14 @@ void addabsences(earningssummary& s, const personcompany& c) {
   for (size_t p = 0, n = a.visiblecount(); p < n; ++p) {
     size_t row = a.rowat(p);
     if (a.textat(row, azon) != s.person.azon) continue;
-    summaryabsence x{c.year,          c.companyfolder,      c.displayname(),  a.textat(row, kod),
-                     a.textat(row, megnev), a.textat(row, tol), a.textat(row, ig), std::nullopt};
+    summaryabsence x{c.year,
+                     c.companyfolder,
+                     c.displayname(),
+                     a.textat(row, kod),
+                     a.textat(row, megnev),
+                     a.textat(row, tol),
+                     a.textat(row, ig),
+                     std::nullopt};
     if (auto days = daysfromto(x.tol, x.ig); days && *days > 0) x.days = static_cast<int>(*days);
     absences.push_back(std::move(x));
   }
@@ -222,8 +228,7 @@ void absencetotals(earningssummary& s) {
       for (long d = *from; d <= *to && d - *from < 366 * 20; ++d) covered.insert(d);
   }
   for (const auto& [key, covered] : days)
-    s.absencetotals.push_back(
-        {std::get<0>(key), std::get<1>(key), std::get<2>(key), static_cast<int>(covered.size())});
+    s.absencetotals.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), static_cast<int>(covered.size())});
 }
 
 }  // namespace

@@ -93,11 +93,11 @@ struct earningssummary {
   persondata person;
   bool found = false;  // the identifier has employment records somewhere
   bool cancelled = false;
-  std::vector<summaryentry> entries;  // by year, company folder, then the search's order
-  std::vector<summaryyear> years;     // the years that have entries, in order
-  summarysums total;                  // no day counts: employments of different years and at the same time
-  std::vector<std::string> missing;   // company-years and folders whose figures are not in the total
-  std::vector<summaryabsence> absences;  // by year, company, first day
+  std::vector<summaryentry> entries;        // by year, company folder, then the search's order
+  std::vector<summaryyear> years;           // the years that have entries, in order
+  summarysums total;                        // no day counts: employments of different years and at the same time
+  std::vector<std::string> missing;         // company-years and folders whose figures are not in the total
+  std::vector<summaryabsence> absences;     // by year, company, first day
   std::vector<absencetotal> absencetotals;  // by year, then kind
   // The company-years whose absences could not be read: the company, and why.
   std::vector<std::pair<std::string, std::string>> absencegaps;

@@ -115,7 +115,9 @@ std::vector<summarycolumn> makecolumns() {
   summarycolumn group;
   group.caption = {"Állománycsoport", ""};
   group.wraps = true;
-  group.cell = [](const summaryentry& e) { return oneline(e.allomanycsoport.empty() ? e.jogvnev1 : e.allomanycsoport); };
+  group.cell = [](const summaryentry& e) {
+    return oneline(e.allomanycsoport.empty() ? e.jogvnev1 : e.allomanycsoport);
+  };
   out.push_back(group);
 
   summarycolumn type;
@@ -169,8 +171,7 @@ std::vector<std::vector<std::string>> entrycells(const summaryentry& e) {
   return out;
 }
 
-std::vector<std::vector<std::string>> totalcells(const std::string& year, const char* label,
-                                                 const summarysums& sums) {
+std::vector<std::vector<std::string>> totalcells(const std::string& year, const char* label, const summarysums& sums) {
   std::vector<std::vector<std::string>> out;
   for (const summarycolumn& c : summarycolumns) {
     std::vector<std::string> cell;

@@ -286,7 +286,8 @@ class summarydocument {
         break;
       }
       if (i < r.cells.size())
-        for (size_t k = 0; k < r.cells[i].size(); ++k) w.writecell(r.cells[i][k], cols[i].right, x, at(k), cols[i].width, r.style);
+        for (size_t k = 0; k < r.cells[i].size(); ++k)
+          w.writecell(r.cells[i][k], cols[i].right, x, at(k), cols[i].width, r.style);
     }
     float x = columnx(cols, r.notefrom);
     for (size_t k = 0; k < r.notes.size(); ++k)
@@ -350,8 +351,7 @@ class summarydocument {
     size_t next = 0;
     for (const summaryyear& y : s_.years) {
       pdfblock b{y.year, {}};
-      for (; next < s_.entries.size() && s_.entries[next].year == y.year; ++next)
-        b.rows.push_back(entryrow(next));
+      for (; next < s_.entries.size() && s_.entries[next].year == y.year; ++next) b.rows.push_back(entryrow(next));
       if (showtotal(y)) b.rows.push_back(totalrow(std::to_string(y.year), totallabel, y.sums, y.missing));
       // A year that fits on a page starts on a new one rather than breaking,
       // unless it would not fit on a fresh page either.
@@ -402,7 +402,9 @@ class summarydocument {
                       60.0f),
              false},
             {{"Kód"}, widest("Kód", [](const summaryabsence& a) { return a.kod; }), false},
-            {{"Megnevezés"}, std::min(widest("Megnevezés", [](const summaryabsence& a) { return a.megnev; }), 60.0f), false},
+            {{"Megnevezés"},
+             std::min(widest("Megnevezés", [](const summaryabsence& a) { return a.megnev; }), 60.0f),
+             false},
             {{"Naptól"}, date, false},
             {{"Napig"}, date, false},
             {{"Nap"}, days, true}};
@@ -630,8 +632,7 @@ void yearsjson(jsonwriter& w, const earningssummary& s) {
     w.beginobject();
     w.key("year");
     w.integer(y.year);
-    optionaljson(w, "calendar_days",
-                 y.sums.calendardays ? std::optional<double>(*y.sums.calendardays) : std::nullopt);
+    optionaljson(w, "calendar_days", y.sums.calendardays ? std::optional<double>(*y.sums.calendardays) : std::nullopt);
     w.key("items");
     itemsjson(w, y.sums.exact);
     stringsjson(w, "missing", y.missing);
@@ -856,9 +857,9 @@ class texttable {
   std::ostream& out_;
   const earningssummary& s_;
   std::vector<std::vector<std::vector<std::string>>> cells_;  // of each entry, by column
-  std::vector<size_t> cols_;    // the columns on the entry's line
-  std::vector<size_t> widths_;  // of those, in characters
-  size_t markat_ = 0;           // the first card column among them
+  std::vector<size_t> cols_;                                  // the columns on the entry's line
+  std::vector<size_t> widths_;                                // of those, in characters
+  size_t markat_ = 0;                                         // the first card column among them
 };
 
 void writeperson(std::ostream& out, const persondata& p) {
@@ -873,8 +874,8 @@ void writeabsences(std::ostream& out, const earningssummary& s) {
     int year = s.absences[i].year;
     for (; i < s.absences.size() && s.absences[i].year == year; ++i) {
       const summaryabsence& a = s.absences[i];
-      std::string line = std::to_string(a.year) + "  " + a.companyname + "  " + a.kod + " " + a.megnev + "  " +
-                         a.tol + "–" + a.ig + (a.days ? "  " + daystext(*a.days) : std::string());
+      std::string line = std::to_string(a.year) + "  " + a.companyname + "  " + a.kod + " " + a.megnev + "  " + a.tol +
+                         "–" + a.ig + (a.days ? "  " + daystext(*a.days) : std::string());
       for (const std::string& piece : textwrap(line, textwidth)) out << piece << "\n";
     }
     std::string totals;

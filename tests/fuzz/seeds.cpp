@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
                   {2, readfile(joinpath(tmp, "karton"))},
                   {3, readfile(joinpath(tmp, "ber"))}};
     seed(joinpath(out, "cardload"), "year" + std::to_string(i), pack(card));
+
+    unpacked person;
+    person.year = static_cast<int>(i);
+    person.files = {{0, readfile(joinpath(tmp, "mber.par"))}, {1, readfile(joinpath(tmp, "dt"))},
+                    {3, readfile(joinpath(tmp, "kod"))},      {4, readfile(joinpath(tmp, "kinap"))},
+                    {5, readfile(joinpath(tmp, "karton"))},   {6, readfile(joinpath(tmp, "karton"))}};
+    seed(joinpath(out, "personsummary"), "year" + std::to_string(i), pack(person));
   }
   seed(joinpath(out, "cardlayout"), "plain", cardseed(false));
   seed(joinpath(out, "cardlayout"), "wide", cardseed(true));

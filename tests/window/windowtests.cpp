@@ -8,9 +8,12 @@
 #include <fstream>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include "app/aboutdialog.h"
@@ -829,6 +832,64 @@ class windowtests : public QObject {
     QCOMPARE(l.r.issuerasked, 0);
     QCOMPARE(l.r.warnings, (QStringList{QString::fromStdString("Az adatkönyvtár nem létezik: " + folder),
                                         QString::fromStdString("Az adatkönyvtár nem létezik: " + folder)}));
+  }
+
+  // The issuer's dialog: a long name fits its fields whole; a TAJ number
+  // whose check digit is wrong is told and the dialog stays open; the
+  // answers come back trimmed, the identifiers in their printed form.
+  void issuerDialogTakesLongNamesAndChecksIdentifiers() {
+    systemdesktop desk;
+    QWidget owner;
+    owner.show();
+    issuerform form;
+    form.issuer.organisation = "Példa Városi Nyugdíjintézet";
+    form.forperson = true;
+    form.person = "Kovács Anna (15607231234)";
+    QStringList warned;
+    bool checked = false;
+    auto edit = [](QWidget* dialog, const char* name) {
+      for (auto* e : dialog->findChildren<QLineEdit*>())
+        if (e->accessibleName() == name) return e;
+      return static_cast<QLineEdit*>(nullptr);
+    };
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), QString("A kiállító adatai"));
+      QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+      QCOMPARE(edits.size(), 9);
+      for (QLineEdit* e : edits) {
+        // The text's width and the frame's margins fit inside the field.
+        int text = e->fontMetrics().horizontalAdvance("Kovácsné Szabó Erzsébet");
+        QVERIFY2(e->width() >= text + 12, qPrintable(e->accessibleName()));
+      }
+      QVERIFY(edit(dialog, "A kiállító neve"));
+      edit(dialog, "A kiállító neve")->setText("  Kovácsné Szabó Erzsébet ");
+      edit(dialog, "A kiállítás célja")->setText("nyugellátás megállapításához");
+      edit(dialog, "A személy TAJ száma")->setText("123456789");
+      // The wrong check digit: a message, then the right number.
+      QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box && box != dialog);
+        warned << box->findChild<QLabel*>("qt_msgbox_label")->text();
+        box->close();
+        QTimer::singleShot(0, [&, dialog] {
+          edit(dialog, "A személy TAJ száma")->setText("123 456 788");
+          dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+          checked = true;
+        });
+      });
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QVERIFY(desk.askissuer(&owner, form));
+    QVERIFY(checked);
+    QCOMPARE(warned.size(), 1);
+    QVERIFY(warned[0].startsWith("Hibás TAJ szám"));
+    QCOMPARE(QString::fromStdString(form.issuer.name), QString("Kovácsné Szabó Erzsébet"));
+    QCOMPARE(QString::fromStdString(form.issuer.organisation), QString("Példa Városi Nyugdíjintézet"));
+    QCOMPARE(QString::fromStdString(form.issuer.purpose), QString("nyugellátás megállapításához"));
+    QCOMPARE(QString::fromStdString(form.taj), QString("123 456 788"));
+    QVERIFY(form.adoazon.empty());
   }
 
   // Who issues the summary is asked once, stands in the document's closing
