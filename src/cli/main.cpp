@@ -252,9 +252,7 @@ int cards(const std::string& folder, const std::string& outdir) {
     meter.message(std::to_string(unentered) + " karton nincs a nyilvántartásban");
   }
   bulksummary(meter, done, failed + unreadable);
-  if (failed || (unreadable && !done)) return 1;
-  if (unentered) return 3;
-  return unreadable ? partlywritten() : 0;
+  return failed || (unreadable && !done) ? 1 : unentered ? 3 : unreadable ? partlywritten() : 0;
 }
 
 // What a person's document is asked for: the person, and the identifiers

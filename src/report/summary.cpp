@@ -225,7 +225,7 @@ void absencetotals(earningssummary& s) {
     auto from = daynumber(a.tol), to = daynumber(a.ig);
     std::set<long>& covered = days[{a.year, a.kod, a.megnev}];
     if (from && to)
-      for (long d = *from; d <= *to && d - *from < 366 * 20; ++d) covered.insert(d);
+      for (long d = *from; d <= *to && d - *from < 366L * 20; ++d) covered.insert(d);
   }
   for (const auto& [key, covered] : days)
     s.absencetotals.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), static_cast<int>(covered.size())});

@@ -65,7 +65,8 @@ summarycolumn card(std::array<const char*, 2> caption) {
   return c;
 }
 
-std::vector<summarycolumn> makecolumns() {
+// The columns of the employment record: who, when, as what.
+std::vector<summarycolumn> recordcolumns() {
   std::vector<summarycolumn> out;
   summarycolumn year;
   year.caption = {"Év", ""};
@@ -112,6 +113,12 @@ std::vector<summarycolumn> makecolumns() {
   };
   out.push_back(calendar);
 
+  return out;
+}
+
+// The employment's kind, its hours, and the card's figures.
+std::vector<summarycolumn> kindandfigures() {
+  std::vector<summarycolumn> out;
   summarycolumn group;
   group.caption = {"Állománycsoport", ""};
   group.wraps = true;
@@ -148,6 +155,12 @@ std::vector<summarycolumn> makecolumns() {
   return out;
 }
 
+std::vector<summarycolumn> makecolumns() {
+  std::vector<summarycolumn> out = recordcolumns();
+  for (summarycolumn& c : kindandfigures()) out.push_back(c);
+  return out;
+}
+
 }  // namespace
 
 const std::vector<summarycolumn> summarycolumns = makecolumns();
@@ -166,6 +179,7 @@ std::vector<std::string> captionlines(const summarycolumn& c) {
 
 std::vector<std::vector<std::string>> entrycells(const summaryentry& e) {
   std::vector<std::vector<std::string>> out;
+  out.reserve(summarycolumns.size());
   for (const summarycolumn& c : summarycolumns)
     out.push_back(c.cardfigure >= 0 && e.status != entrystatus::ok ? std::vector<std::string>{} : c.cell(e));
   return out;
@@ -173,6 +187,7 @@ std::vector<std::vector<std::string>> entrycells(const summaryentry& e) {
 
 std::vector<std::vector<std::string>> totalcells(const std::string& year, const char* label, const summarysums& sums) {
   std::vector<std::vector<std::string>> out;
+  out.reserve(summarycolumns.size());
   for (const summarycolumn& c : summarycolumns) {
     std::vector<std::string> cell;
     if (c.holdsyear && !year.empty()) cell.push_back(year);
