@@ -917,8 +917,14 @@ TEST(summary, everyCellUnderItsOwnCaption) {
                   {{azon, yearfor(year)->kinap.kod.width == 1 ? "5" : "11",
                     std::string(yearfor(year)->yeartext) + "0310", std::string(yearfor(year)->yeartext) + "0315"}});
   }
+  // A year whose wage card file is cut short: its rows keep their texts,
+  // the mark stands in the card's columns.
+  std::string damaged = a.company(1, "ceg", {person("20010101")}, months(1, "20010101", 1, 2, {{1, 20}}));
+  writebytes(joinpath(damaged, "karton.dat"), bytes(10, 'x'));
   earningssummary s = a.summary();
-  ASSERT_EQ(s.entries.size(), 8u);
+  ASSERT_EQ(s.entries.size(), 9u);
+  ASSERT_EQ(s.entries[6].year, 2001);
+  ASSERT_EQ(s.entries[6].status, entrystatus::unreadable);
   issuerblock issuer;
   issuer.name = "Kovácsné Szabó Erzsébet";
   std::unique_ptr<tpdflist> d = layoutsummary(s, issuer);
@@ -932,13 +938,13 @@ TEST(summary, everyCellUnderItsOwnCaption) {
   std::map<int, std::vector<captionplace>> captions;  // by page, in column order
   for (int page = 0; page < d->pagecount(); ++page) {
     auto first = std::find_if(runs.begin(), runs.end(), [&](const placedrun& r) {
-      return r.page == page && r.run.text == summarycolumns[0].caption[0];
+      return r.page == page && r.run.text == summarycolumns()[0].caption[0];
     });
     if (first == runs.end()) continue;
     float y1 = first->run.y, y2 = 1e9f;
     for (const placedrun& r : runs)
-      if (r.page == page && r.run.y > y1 && r.run.text == summarycolumns[1].caption[1]) y2 = std::min(y2, r.run.y);
-    for (const summarycolumn& c : summarycolumns) {
+      if (r.page == page && r.run.y > y1 && r.run.text == summarycolumns()[1].caption[1]) y2 = std::min(y2, r.run.y);
+    for (const summarycolumn& c : summarycolumns()) {
       std::vector<std::string> lines = captionlines(c);
       std::vector<const placedrun*> found;
       for (size_t k = 0; k < lines.size(); ++k) {
@@ -962,7 +968,7 @@ TEST(summary, everyCellUnderItsOwnCaption) {
   // Each cell of each entry and total where its caption stands.
   auto expectat = [&](size_t col, const std::string& text, bool total) {
     if (text.empty()) return;
-    const summarycolumn& c = summarycolumns[col];
+    const summarycolumn& c = summarycolumns()[col];
     bool placed = std::any_of(runs.begin(), runs.end(), [&](const placedrun& r) {
       if (r.run.text != text || !captions.count(r.page)) return false;
       const captionplace& at = captions.at(r.page)[col];
@@ -975,9 +981,9 @@ TEST(summary, everyCellUnderItsOwnCaption) {
   for (const summaryentry& e : s.entries) {
     std::vector<std::vector<std::string>> cells = entrycells(e);
     for (size_t col = 0; col < cells.size(); ++col)
-      if (!summarycolumns[col].wraps || summarycolumns[col].labelstotals)
+      if (!summarycolumns()[col].wraps || summarycolumns()[col].labelstotals)
         for (const std::string& text : cells[col]) {
-          if (summarycolumns[col].labelstotals && text != cells[col].back()) continue;  // the tax number line
+          if (summarycolumns()[col].labelstotals && text != cells[col].back()) continue;  // the tax number line
           expectat(col, text, false);
           ++checked;
         }
@@ -985,10 +991,17 @@ TEST(summary, everyCellUnderItsOwnCaption) {
   for (const summaryyear& y : s.years) {
     std::vector<std::vector<std::string>> cells = totalcells(std::to_string(y.year), totallabel, y.sums);
     for (size_t col = 0; col < cells.size(); ++col)
-      if (summarycolumns[col].figure)
+      if (summarycolumns()[col].figure)
         for (const std::string& text : cells[col]) expectat(col, text, true);
   }
   EXPECT_GT(checked, 8u * 10);
+  size_t card = 0;
+  while (summarycolumns()[card].cardfigure < 0) ++card;
+  auto mark = std::find_if(runs.begin(), runs.end(),
+                           [](const placedrun& r) { return r.run.text.rfind("nem olvasható: a bérkarton", 0) == 0; });
+  ASSERT_NE(mark, runs.end());
+  EXPECT_GT(mark->run.x, captions.at(mark->page)[card - 1].right);
+  EXPECT_LT(mark->run.x, captions.at(mark->page)[card].right);
   // The employment type has its own place, also where the staff group is
   // empty: "Egyéb" stands under its caption (checked above), and no text
   // stands in the staff group's column on its row.
@@ -997,7 +1010,7 @@ TEST(summary, everyCellUnderItsOwnCaption) {
   });
   ASSERT_NE(other, s.entries.end());
   size_t group = 0;
-  while (captionline(summarycolumns[group]) != "Állománycsoport") ++group;
+  while (captionline(summarycolumns()[group]) != "Állománycsoport") ++group;
   auto egyeb = std::find_if(runs.begin(), runs.end(), [](const placedrun& r) { return r.run.text == "Egyéb"; });
   ASSERT_NE(egyeb, runs.end());
   EXPECT_FALSE(std::any_of(runs.begin(), runs.end(), [&](const placedrun& r) {

@@ -163,7 +163,10 @@ std::vector<summarycolumn> makecolumns() {
 
 }  // namespace
 
-const std::vector<summarycolumn> summarycolumns = makecolumns();
+const std::vector<summarycolumn>& summarycolumns() {
+  static const std::vector<summarycolumn> columns = makecolumns();
+  return columns;
+}
 
 std::string captionline(const summarycolumn& c) {
   std::string out = c.caption[0];
@@ -179,16 +182,16 @@ std::vector<std::string> captionlines(const summarycolumn& c) {
 
 std::vector<std::vector<std::string>> entrycells(const summaryentry& e) {
   std::vector<std::vector<std::string>> out;
-  out.reserve(summarycolumns.size());
-  for (const summarycolumn& c : summarycolumns)
+  out.reserve(summarycolumns().size());
+  for (const summarycolumn& c : summarycolumns())
     out.push_back(c.cardfigure >= 0 && e.status != entrystatus::ok ? std::vector<std::string>{} : c.cell(e));
   return out;
 }
 
 std::vector<std::vector<std::string>> totalcells(const std::string& year, const char* label, const summarysums& sums) {
   std::vector<std::vector<std::string>> out;
-  out.reserve(summarycolumns.size());
-  for (const summarycolumn& c : summarycolumns) {
+  out.reserve(summarycolumns().size());
+  for (const summarycolumn& c : summarycolumns()) {
     std::vector<std::string> cell;
     if (c.holdsyear && !year.empty()) cell.push_back(year);
     if (c.labelstotals) cell.emplace_back(label);

@@ -30,7 +30,9 @@ struct summarycolumn {
   std::string (*total)(const summarysums&) = nullptr;
 };
 
-extern const std::vector<summarycolumn> summarycolumns;
+// The columns in print order (made on first use, so that other files'
+// constants may read them).
+const std::vector<summarycolumn>& summarycolumns();
 
 // The caption on one line ("Levont nyugdíjjárulék").
 std::string captionline(const summarycolumn& c);

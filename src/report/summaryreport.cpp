@@ -116,12 +116,18 @@ struct pdfblock {
 // The place of the first column whose flag is set.
 template <class F>
 size_t columnwhere(F&& flag) {
-  for (size_t i = 0; i < summarycolumns.size(); ++i)
-    if (flag(summarycolumns[i])) return i;
+  for (size_t i = 0; i < summarycolumns().size(); ++i)
+    if (flag(summarycolumns()[i])) return i;
   return 0;
 }
-const size_t labelcol = columnwhere([](const summarycolumn& c) { return c.labelstotals; });
-const size_t firstcardcol = columnwhere([](const summarycolumn& c) { return c.cardfigure >= 0; });
+// The column of a total's label, and the first of the card's figures (where
+// the mark of a row without figures begins).
+size_t labelcolumn() {
+  return columnwhere([](const summarycolumn& c) { return c.labelstotals; });
+}
+size_t firstcardcolumn() {
+  return columnwhere([](const summarycolumn& c) { return c.cardfigure >= 0; });
+}
 
 class summarydocument {
  public:
@@ -167,7 +173,7 @@ class summarydocument {
 
   // The widest text of a figure column: its entries' figures and its totals.
   float widestfigure(size_t i) {
-    const summarycolumn& c = summarycolumns[i];
+    const summarycolumn& c = summarycolumns()[i];
     float x = widesttext(i);
     if (c.total) {
       for (const summaryyear& y : s_.years) x = std::max(x, width(c.total(y.sums), w_->boldfont));
@@ -193,8 +199,8 @@ class summarydocument {
     cols_.clear();
     std::vector<float> want;
     float used = 0;
-    for (size_t i = 0; i < summarycolumns.size(); ++i) {
-      const summarycolumn& c = summarycolumns[i];
+    for (size_t i = 0; i < summarycolumns().size(); ++i) {
+      const summarycolumn& c = summarycolumns()[i];
       pdfcolumn col{captionlines(c), 0, c.figure};
       for (const std::string& h : col.header) col.width = std::max(col.width, width(h, w.normalfont));
       float widest = c.wraps ? widesttext(i) : widestfigure(i);
@@ -302,7 +308,7 @@ class summarydocument {
 
   // The lines of a cell: a text that wraps in as many lines as it needs.
   std::vector<std::string> celllines(const std::vector<std::string>& lines, size_t i, int type) {
-    if (!summarycolumns[i].wraps) return lines;
+    if (!summarycolumns()[i].wraps) return lines;
     std::vector<std::string> out;
     for (const std::string& line : lines)
       for (std::string& piece : wrap(line, type, cols_[i].width)) out.push_back(std::move(piece));
@@ -315,11 +321,11 @@ class summarydocument {
     pdfrow r;
     for (size_t i = 0; i < cells_[n].size(); ++i) r.cells.push_back(celllines(cells_[n][i], i, w.normalfont));
     if (std::string mark = entrymark(e); !mark.empty()) {
-      r.spanfrom = firstcardcol;
-      r.span = wrap(mark, w.italicfont, w.usablewidth - columnx(cols_, firstcardcol));
+      r.spanfrom = firstcardcolumn();
+      r.span = wrap(mark, w.italicfont, w.usablewidth - columnx(cols_, firstcardcolumn()));
     }
-    r.notefrom = labelcol;
-    r.notes = wrap(entrynote(e), w.italicfont, w.usablewidth - columnx(cols_, labelcol));
+    r.notefrom = labelcolumn();
+    r.notes = wrap(entrynote(e), w.italicfont, w.usablewidth - columnx(cols_, labelcolumn()));
     return r;
   }
 
@@ -330,8 +336,8 @@ class summarydocument {
     r.style = "B";
     std::vector<std::vector<std::string>> cells = totalcells(year, label, sums);
     for (size_t i = 0; i < cells.size(); ++i) r.cells.push_back(celllines(cells[i], i, w.boldfont));
-    r.notefrom = labelcol;
-    r.notes = wrap(missingnote(missing), w.italicfont, w.usablewidth - columnx(cols_, labelcol));
+    r.notefrom = labelcolumn();
+    r.notes = wrap(missingnote(missing), w.italicfont, w.usablewidth - columnx(cols_, labelcolumn()));
     return r;
   }
 
@@ -543,7 +549,7 @@ class summarydocument {
 // The card rows of the columns, by the card's label, with the card's signs.
 void itemsjson(jsonwriter& w, const summaryitems& items) {
   w.beginobject();
-  for (const summarycolumn& c : summarycolumns) {
+  for (const summarycolumn& c : summarycolumns()) {
     if (c.cardfigure < 0) continue;
     auto k = static_cast<size_t>(c.cardfigure);
     w.key(summarylabels[k]);
@@ -608,7 +614,7 @@ void entryjson(jsonwriter& w, const summaryentry& e) {
   w.member("jogvnev2", e.jogvnev2);
   w.member("period_from", e.periodfrom);
   w.member("period_to", e.periodto);
-  for (const summarycolumn& c : summarycolumns)
+  for (const summarycolumn& c : summarycolumns())
     if (c.json) optionaljson(w, c.json, c.number(e));
   w.member("status", statusname(e.status));
   w.member("reason", e.problems.empty() ? std::string() : "nem olvasható: " + problemtexts(e.problems));
@@ -743,8 +749,8 @@ class texttable {
  public:
   texttable(std::ostream& out, const earningssummary& s) : out_(out), s_(s) {
     for (const summaryentry& e : s.entries) cells_.push_back(entrycells(e));
-    for (size_t i = 0; i < summarycolumns.size(); ++i)
-      if (!summarycolumns[i].detail) cols_.push_back(i);
+    for (size_t i = 0; i < summarycolumns().size(); ++i)
+      if (!summarycolumns()[i].detail) cols_.push_back(i);
     measure();
   }
 
@@ -752,7 +758,7 @@ class texttable {
     for (size_t k = 0; k < 2; ++k) {
       std::vector<std::vector<std::string>> captions;
       for (size_t i : cols_) {
-        std::vector<std::string> lines = captionlines(summarycolumns[i]);
+        std::vector<std::string> lines = captionlines(summarycolumns()[i]);
         captions.push_back({k < lines.size() ? lines[k] : std::string()});
       }
       print(captions, {});
@@ -772,7 +778,7 @@ class texttable {
     size_t employer = 0, others = 0;
     widths_.assign(cols_.size(), 0);
     for (size_t j = 0; j < cols_.size(); ++j) {
-      const summarycolumn& c = summarycolumns[cols_[j]];
+      const summarycolumn& c = summarycolumns()[cols_[j]];
       for (const std::string& h : captionlines(c)) widths_[j] = std::max(widths_[j], charcount(h));
       auto widen = [&](const std::vector<std::string>& lines) {
         for (const std::string& l : lines) widths_[j] = std::max(widths_[j], charcount(l));
@@ -785,15 +791,15 @@ class texttable {
       else
         others += widths_[j] + 2;
     }
-    widths_[employer] = std::max(charcount(summarycolumns[cols_[employer]].caption[0]),
+    widths_[employer] = std::max(charcount(summarycolumns()[cols_[employer]].caption[0]),
                                  std::min(widths_[employer], textwidth > others ? textwidth - others : 0));
     for (size_t j = 0; j < cols_.size(); ++j)
-      if (summarycolumns[cols_[j]].cardfigure >= 0 && markat_ == 0) markat_ = j;
+      if (summarycolumns()[cols_[j]].cardfigure >= 0 && markat_ == 0) markat_ = j;
   }
 
   std::string pad(const std::string& text, size_t j) const {
     std::string gap(widths_[j] > charcount(text) ? widths_[j] - charcount(text) : 0, ' ');
-    return summarycolumns[cols_[j]].figure ? gap + text : text + gap;
+    return summarycolumns()[cols_[j]].figure ? gap + text : text + gap;
   }
 
   // The lines of a row: its cells side by side (a text that is too long goes
@@ -835,8 +841,8 @@ class texttable {
     for (size_t i : cols_) cells.push_back(all[i]);
     print(cells, entrymark(e));
     std::string details;
-    for (size_t i = 0; i < summarycolumns.size(); ++i) {
-      const summarycolumn& c = summarycolumns[i];
+    for (size_t i = 0; i < summarycolumns().size(); ++i) {
+      const summarycolumn& c = summarycolumns()[i];
       if (!c.detail || all[i].empty()) continue;
       std::string text;
       for (const std::string& l : all[i]) text += l;
