@@ -389,7 +389,14 @@ class summarydocument {
     w.writecell(text, false, 0, w.y, 0, "B");
   }
 
+  // Each a little wider than its widest text: a short table reads better
+  // with room between its columns.
   std::vector<pdfcolumn> absencecolumns() {
+    std::vector<pdfcolumn> cols = absencewidths();
+    for (size_t i = 0; i + 1 < cols.size(); ++i) cols[i].width += 2 * gap_;
+    return cols;
+  }
+  std::vector<pdfcolumn> absencewidths() {
     tpdflist& w = *w_;
     auto widest = [&](const char* caption, auto&& text) {
       float x = width(caption, w.normalfont);
