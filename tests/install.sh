@@ -71,7 +71,7 @@ fi
 
 # Every command and option of dosber-cli is in its manual page.
 page=$(zcat "$usr/share/man/man1/dosber-cli.1.gz" | sed 's/\\-/-/g')
-commands=$("$usr/bin/dosber-cli" --help | sed -n '/^Subcommands:/,$s/^  \([a-z-]*\) .*/\1/p')
+commands=$("$usr/bin/dosber-cli" --help | sed -n '/^Parancsok:/,$s/^  \([a-z-]*\) .*/\1/p')
 [ -n "$commands" ] || fail "no commands in dosber-cli --help"
 for o in $("$usr/bin/dosber-cli" --help | grep -o -- '--[a-z-]*' | sort -u); do
   grep -q -- "$o" <<< "$page" || fail "the manual page lacks $o"

@@ -501,7 +501,7 @@ TEST(cli, bulkCardsAreTheCardsOneByOne) {
   std::string folder = std::string(DOSBER_SAMPLE) + "/ber99/kalibra";
   result r = run("cards " + folder + " --output-dir " + t / "cards");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("kártya"), std::string::npos);  // no progress when standard error is no terminal
+  EXPECT_EQ(r.out.find("karton/s"), std::string::npos);  // no progress when standard error is no terminal
   auto rows = nlohmann::ordered_json::parse(run("employees --json " + folder).out);
   // Employments whose identifier and entry date name them alone, among them
   // both employments of a person with two.
@@ -530,10 +530,10 @@ TEST(cli, progressLine) {
     const char* line;
   };
   const row rows[] = {
-      {0, 20000, 0, "0/20000 kártya, 0,0 kártya/s"},
-      {1500, 20000, 10, "1500/20000 kártya, 150,0 kártya/s, hátralévő idő: 2:03"},
-      {7, 9, 2, "7/9 kártya, 3,5 kártya/s, hátralévő idő: 0:01"},
-      {20000, 20000, 125, "20000/20000 kártya, 160,0 kártya/s"},
+      {0, 20000, 0, "0/20000 karton, 0,0 karton/s"},
+      {1500, 20000, 10, "1500/20000 karton, 150,0 karton/s, hátralévő idő: 2:03"},
+      {7, 9, 2, "7/9 karton, 3,5 karton/s, hátralévő idő: 0:01"},
+      {20000, 20000, 125, "20000/20000 karton, 160,0 karton/s"},
   };
   for (const row& r : rows) EXPECT_EQ(dosber::progressline(r.done, r.total, r.seconds), r.line);
 }

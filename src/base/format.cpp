@@ -167,7 +167,8 @@ std::optional<std::string> readdate(std::string_view text) {
     }
     if (k != 2 || digits[0] != 4 || digits[2] == 0) return std::nullopt;
   }
-  if (part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > daysinmonth(part[0], part[1])) return std::nullopt;
+  if (part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31 || part[2] > daysinmonth(part[0], part[1]))
+    return std::nullopt;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", part[0], part[1], part[2]);
   return std::string(buf);

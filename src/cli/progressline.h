@@ -10,11 +10,11 @@
 
 namespace dosber {
 
-// "1234/20000 kártya, 152,3 kártya/s, hátralévő idő: 1:58".
+// "1234/20000 karton, 152,3 karton/s, hátralévő idő: 1:58".
 inline std::string progressline(int done, int total, double seconds) {
   double rate = seconds > 0 ? done / seconds : 0;
   char b[160];
-  int n = std::snprintf(b, sizeof b, "%d/%d kártya, %.1f kártya/s", done, total, rate);
+  int n = std::snprintf(b, sizeof b, "%d/%d karton, %.1f karton/s", done, total, rate);
   if (rate > 0 && done < total) {
     long left = std::lround((total - done) / rate);
     n += std::snprintf(b + n, sizeof b - static_cast<size_t>(n), ", hátralévő idő: %ld:%02ld", left / 60, left % 60);
