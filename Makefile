@@ -147,6 +147,7 @@ windows: windows-deps
 	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_DEPS)/toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DDOSBER_SAMPLE_DIR=$(CURDIR)/$(BUILD)/sample
+	$(if $(WERROR),cmake -S . -B $(WINDOWS_BUILD) -DDOSBER_WERROR=$(WERROR))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The installer (dosber-<version>-setup.exe) and the portable .zip.
