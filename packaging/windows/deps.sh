@@ -128,7 +128,6 @@ unpackprebuilt() {
   fi
   local tmp=$cache/.unpack-$$ s wanted= v old
   rm -rf "$tmp"; mkdir -p "$tmp"
-  note "unpacking $archive ($(sha256sum "$archive" | cut -c1-16)…)"
   if ! tar -xJf "$archive" -C "$tmp" || [ ! -f "$tmp/$name/VERSIONS" ] || [ ! -f "$tmp/$name/toolchain.cmake" ]; then
     rm -rf "$tmp"; note "$archive is not a prefix for $name: building from source"; return 0
   fi
@@ -141,6 +140,7 @@ unpackprebuilt() {
   done < "$tmp/$name/VERSIONS"
   for s in $(ls "$tmp/$name/stamps"); do done_ "$s" || wanted=1; done
   if [ -z "$wanted" ]; then rm -rf "$tmp"; return 0; fi
+  note "unpacking $archive (SHA-256 $(sha256sum "$archive" | cut -c1-16)…)"
   old=$(sed -n 's|^set(DOSBER_WINDOWS_DEPS "\(.*\)")$|\1|p' "$tmp/$name/toolchain.cmake")
   if [ -n "$old" ] && [ "$old" != "$prefix" ]; then
     grep -rlIF "$old" "$tmp/$name" | xargs -r -d '\n' sed -i "s|$old|$prefix|g"
