@@ -357,9 +357,14 @@ class windowtests : public QObject {
     dialog->start->click();
     QTRY_VERIFY(!dialog->running());
     QTRY_COMPARE(dialog->results->rowCount(), 1);
-    // The broken company of 1995, told as the error dialog tells it.
-    QVERIFY(dialog->status->text().contains("Kihagyva: ber95/Beta: A fájl rövidebb a vártnál: "));
-    QVERIFY(dialog->status->text().contains("dt.dat (Read past end of file)"));
+    // The broken company of 1995, told as the error dialog tells it, in the
+    // list of skipped folders: the count first, then a line each.
+    QCOMPARE(dialog->status->text(), QString("1 jogviszony."));
+    QVERIFY(dialog->skipped->isVisible());
+    QCOMPARE(dialog->skippedtitle->text(), QString("Kihagyva: 1 könyvtár"));
+    QCOMPARE(dialog->skipped->count(), 1);
+    QVERIFY(dialog->skipped->item(0)->text().startsWith("ber95/Beta: A fájl rövidebb a vártnál: "));
+    QVERIFY(dialog->skipped->item(0)->text().endsWith("dt.dat (Read past end of file)"));
     QCOMPARE(dialog->results->item(0, 3)->text(), QString("Kiss Ödön"));
     QRect cell = dialog->results->visualItemRect(dialog->results->item(0, 0));
     QTest::mouseClick(dialog->results->viewport(), Qt::LeftButton, {}, cell.center());
@@ -877,7 +882,18 @@ class windowtests : public QObject {
     std::ifstream in(out / "alfa.csv", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     auto cli = capture(std::string(DOSBER_CLI) + " employees '" + archive->path() + "/ber95/Alfa' --csv --filter o");
-    QCOMPARE(QString::fromStdString(text), QString::fromStdString(cli.out));
+    // The rows as dosber-cli writes them; the columns named as the window
+    // names them, where the command line keeps the field names.
+    auto rows = [](const std::string& csv) { return QString::fromStdString(csv.substr(csv.find('\n') + 1)); };
+    QCOMPARE(rows(text), rows(cli.out));
+    QVERIFY(cli.out.rfind("\xEF\xBB\xBF"
+                          "azon;nev;szulido;",
+                          0) == 0);
+    QVERIFY(text.rfind("\xEF\xBB\xBF"
+                       "Azonosító;Név;Születési idő;Születés helye;Szervezet;Munkakör;",
+                       0) == 0);
+    QVERIFY(text.find(";Belépett;Kilépett;TAJ szám;") != std::string::npos);
+    QVERIFY(text.find(";EHO december;Arcivált\r\n") != std::string::npos);
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 3L);
   }
 
@@ -1196,10 +1212,12 @@ class windowtests : public QObject {
     QTRY_VERIFY(!d->running());
     QTRY_COMPARE(d->results->rowCount(), 1);
     QCOMPARE(d->results->item(0, 3)->text(), QString("Kovács Anna"));
-    // The person's keys act on the selected result.
+    // The person's keys act on the selected result; without one they say so.
     d->results->setFocus();
+    d->results->clearSelection();
     QTest::keyClick(d->results, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!std::filesystem::exists(cardoutputpath("osszes_karton.pdf")));  // nothing selected yet
+    QCOMPARE(l.r.warnings, QStringList{"Nincs kiválasztott sor."});
     d->results->selectRow(0);
     QTest::keyClick(d->results, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(std::filesystem::exists(cardoutputpath("osszes_karton.pdf")));
@@ -1441,7 +1459,10 @@ class windowtests : public QObject {
     dialog->ExportButton->click();
     std::ifstream in(root->path() + "/kiadott.csv", std::ios::binary);
     std::string csv((std::istreambuf_iterator<char>(in)), {});
-    QVERIFY(csv.rfind("\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;", 0) == 0);
+    // The columns as the list names them (dosber-cli register --csv keeps the keys).
+    QVERIFY(csv.rfind("\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;"
+                      "SHA-256;Oldalak\r\n",
+                      0) == 0);
     QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
     QVERIFY(csv.find(";summary;38002029876;KOVÁCS Ödön;") != std::string::npos);
     dialog->close();
