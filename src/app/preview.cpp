@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPdfDocumentRenderOptions>
 #include <QPdfPageNavigator>
@@ -13,6 +14,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "app/keys.h"
 
 namespace dosber {
 namespace {
@@ -94,7 +97,7 @@ QHBoxLayout* previewwindow::buildbar() {
   QWidget* before = view;
   for (QPushButton* b : {previous, next, fitbutton, smaller, larger, printbutton, savebutton, externalbutton}) {
     b->setFocusPolicy(Qt::StrongFocus);
-    b->setAutoDefault(false);
+    b->installEventFilter(this);  // Enter presses it
     setTabOrder(before, b);
     before = b;
   }
@@ -157,6 +160,11 @@ bool previewwindow::open(const QString& file, const QString& proposedname) {
   view->pageNavigator()->jump(0, {}, view->pageNavigator()->currentZoom());
   showcounter();
   return true;
+}
+
+bool previewwindow::eventFilter(QObject* watched, QEvent* event) {
+  if (enterpressesbutton(watched, event)) return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 int previewwindow::currentpage() const { return view->pageNavigator()->currentPage(); }

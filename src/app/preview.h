@@ -54,6 +54,9 @@ class previewwindow : public QWidget {
   QPushButton* savebutton;
   QPushButton* externalbutton;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QHBoxLayout* buildbar();
   void showcounter();

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/elidedcells.h"
+#include "app/keys.h"
 #include "app/statusline.h"
 #include "app/units.h"
 #include "base/errors.h"
@@ -194,7 +195,8 @@ registerdialog::registerdialog(QWidget* parent, desktop& desk, owneractions acti
   connect(exportkey, &QShortcut::activated, this, [this] {
     if (ExportButton->isEnabled()) exportshown();
   });
-  for (QWidget* w : {static_cast<QWidget*>(Filter), static_cast<QWidget*>(List)}) w->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{Filter, List, OpenButton, ExportButton, CloseButton})
+    w->installEventFilter(this);
 }
 
 bool registerdialog::eventFilter(QObject* watched, QEvent* event) {
@@ -204,6 +206,7 @@ bool registerdialog::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == List && event->type() == QEvent::Resize) spreadcolumns();
+  if (enterpressesbutton(watched, event)) return true;
   return QDialog::eventFilter(watched, event);
 }
 

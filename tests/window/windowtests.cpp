@@ -1634,12 +1634,14 @@ class windowtests : public QObject {
     QCOMPARE(d->Saved->text(), "Exportálva: " + QString::fromStdString(out / "lista.csv"));
     QCOMPARE(w.lastcard(), QString::fromStdString(out / "lista.csv"));
     l.r.whilesaving = nullptr;
-    // "Megnyitás" where no viewer starts: the program's own preview, as "Karton".
+    // "Megnyitás" where no viewer starts: the program's own preview, as
+    // "Karton". Enter presses the button that has the keyboard.
     l.r.viewerstarts = false;
     d->Filter->clear();
     d->List->selectRow(1);  // the card at the fixed path
     QCOMPARE(d->model().entryat(1).path, cardpdfpath());
-    d->OpenButton->click();
+    d->OpenButton->setFocus();
+    QTest::keyClick(d->OpenButton, Qt::Key_Return);
     auto* preview = w.findChild<previewwindow*>();
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->file(), QString::fromStdString(cardpdfpath()));
@@ -1671,11 +1673,13 @@ class windowtests : public QObject {
     for (QPushButton* b : {preview->fitbutton, preview->printbutton, preview->savebutton, preview->externalbutton})
       QVERIFY(order.contains(b));
     QCOMPARE(order.indexOf(preview->externalbutton), 7);
-    // A focused button is pressed by the space bar; "Megnyitás külső
-    // programban" has its own key.
+    // A focused button is pressed by the space bar and by Enter;
+    // "Megnyitás külső programban" has its own key.
     preview->fitbutton->setFocus();
     QTest::keyClick(preview->fitbutton, Qt::Key_Space);
     QVERIFY(!preview->fitbutton->isChecked());
+    QTest::keyClick(preview->fitbutton, Qt::Key_Return);
+    QVERIFY(preview->fitbutton->isChecked());
     QTest::keyClick(preview, Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(l.r.opened.size(), 1);  // the button is pressed as a click would
     QVERIFY(l.r.opened[0].startsWith(QString::fromStdString(cardpdfpath())));
@@ -1818,6 +1822,82 @@ class windowtests : public QObject {
     for (int row = 0; row < w.DBGrid1->model()->rowCount(); ++row)
       for (int c = 0; c < gridcolumncount; ++c)
         QVERIFY(!elidedcells::shortened(w.DBGrid1, w.DBGrid1->model()->index(row, c)));
+  }
+
+  void everyActionLeavesADamagedArchiveUntouched() {
+    // A copy of the sample with files cut short: a company whose archived
+    // employments fail part way, one whose employee file fails at once.
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    tempfolder t;
+    std::string copy = t / "archive";
+    copysample(copy);
+    std::filesystem::resize_file(copy + "/ber99/kalibra/arcdt.dat", 40);
+    std::filesystem::resize_file(copy + "/ber95/kalibra/dt.dat", 40);
+    auto before = snapshot(copy);
+    tempfolder out;
+    {
+      archivestate st;
+      recorder r;
+      r.viewerstarts = false;
+      r.issueranswer = true;
+      r.issuername = "Kovácsné Szabó Erzsébet";
+      r.issuerplace = "Pécs";
+      TForm1 w(st, r, {QString::fromStdString(copy)});
+      w.PreviewAction->setChecked(true);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      choose(w, "ber99", "arpad");
+      choose(w, "ber99", "kalibra");  // fails part way
+      choose(w, "ber95", "kalibra");  // fails at once
+      QCOMPARE(r.errors.size(), 2);
+      choose(w, "ber99", "Epito");
+      w.Edit1->setText("lakatos");
+      w.AccentsAction->trigger();
+      w.Edit1->setText("meszaros");
+      QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+      w.Button1->click();
+      auto saveas = [&](const char* name) { r.savename = QString::fromStdString(out / name); };
+      saveas("masolat.pdf");
+      w.SaveButton->click();
+      saveas("sorok.csv");
+      w.ExportButton->click();
+      w.currentpersoncards();
+      w.currentpersonsummary();
+      searchdialog* d = w.opensearch();
+      d->pattern->setText("farkas");
+      d->start->click();
+      QTRY_VERIFY(!d->running());
+      QTRY_VERIFY(d->results->rowCount() > 0);
+      d->results->selectRow(0);
+      d->personcards->click();
+      d->summary->click();
+      d->choose(0);
+      w.Button1->click();
+      auto* preview = w.findChild<previewwindow*>();
+      QVERIFY(preview && preview->isVisible());
+      saveas("elonezet.pdf");
+      preview->savebutton->click();
+      QPrinter printer(QPrinter::ScreenResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(out / "nyomtatva.pdf"));
+      QVERIFY(preview->printto(printer, 0, preview->pagecount() - 1));
+      registerdialog* list = showregisterdialog(&w, r, {});
+      QVERIFY(list->model().rowCount() >= 8);
+      saveas("kiadott.csv");
+      list->exportshown();
+      list->List->selectRow(0);
+      list->opencurrent();
+      list->close();
+      r.folder = QString::fromStdString(copy);
+      w.choosedatafolder();
+      choose(w, "ber95", "arpad");
+      w.close();
+      QVERIFY2(r.errors.size() == 2, qPrintable(r.errors.join("; ")));
+      for (const char* file : {"masolat.pdf", "sorok.csv", "elonezet.pdf", "nyomtatva.pdf", "kiadott.csv"})
+        QVERIFY2(std::filesystem::exists(out / file), file);
+    }
+    QVERIFY(snapshot(copy) == before);
+    unsetenv("DOSBER_NO_VIEWER");
   }
 
   void registerOfIssuedDocumentsListsFiltersAndOpens() {
