@@ -154,7 +154,13 @@ registerdialog::registerdialog(QWidget* parent, desktop& desk, owneractions acti
   Saved->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Saved->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path does not widen the dialog
   Saved->hide();
+  arrange();
+  connectactions();
+}
 
+// The search box above the list, the count, the register's place and the
+// buttons below it, and where the last export went; Tab in that order.
+void registerdialog::arrange() {
   auto* caption = new QLabel("Keresés:", this);
   caption->setBuddy(Filter);
   Filter->setAccessibleName("Keresés");
@@ -176,7 +182,9 @@ registerdialog::registerdialog(QWidget* parent, desktop& desk, owneractions acti
   setTabOrder(List, OpenButton);
   setTabOrder(OpenButton, ExportButton);
   setTabOrder(ExportButton, CloseButton);
+}
 
+void registerdialog::connectactions() {
   connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) {
     model_.setfilter(text);
     if (model_.rowCount() > 0) List->selectRow(0);

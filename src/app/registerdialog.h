@@ -82,6 +82,8 @@ class registerdialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void arrange();
+  void connectactions();
   void updatecount();
   // The columns sized to their texts, then sharing the list's width.
   void fitcolumns();
