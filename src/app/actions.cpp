@@ -9,6 +9,7 @@
 #include "app/aboutdialog.h"
 #include "app/desktop.h"
 #include "app/employeemodel.h"
+#include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/registerdialog.h"
 #include "app/searchdialog.h"
@@ -45,6 +46,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     // The labels' share of the line follows its width.
     StatusInfo->updateGeometry();
     StatusCard->updateGeometry();
+  } else if (enterpressesbutton(watched, e)) {
+    return true;  // "Karton" with the keyboard on it, as the space bar
   } else if (watched == Edit1 && e->type() == QEvent::KeyPress) {
     if (filterkey(static_cast<QKeyEvent*>(e))) return true;
   } else if (watched == DBGrid1 && e->type() == QEvent::KeyPress) {

@@ -1556,6 +1556,10 @@ class windowtests : public QObject {
       order << QApplication::focusWidget();
     }
     QCOMPARE(order, (QList<QWidget*>{w.ComboBox1, w.ComboBox2, w.DBGrid1, w.Edit1, w.Button1, w.ComboBox1}));
+    // Enter on "Karton" presses it (here: the card's own message, nothing loaded).
+    w.Button1->setFocus();
+    QTest::keyClick(w.Button1, Qt::Key_Return);
+    QCOMPARE(r.warnings, QStringList{"Nem adta meg az adatok helyét!"});
     QAction* reader = nullptr;
     for (QAction* a : w.menuBar()->actions().first()->menu()->actions())
       if (a->text() == "Az alapértelezett PDF-olvasó használata") reader = a;
