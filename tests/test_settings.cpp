@@ -86,7 +86,9 @@ TEST(settings, windowPlace) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(readwindowplace(c.text), c.place) << c.text;
-    if (c.place) EXPECT_EQ(readwindowplace(windowplacetext(*c.place)), c.place) << c.text;
+    if (c.place) {
+      EXPECT_EQ(readwindowplace(windowplacetext(*c.place)), c.place) << c.text;
+    }
   }
   // Kept in the settings file with the name filter's way, and read back.
   tempfolder t;
