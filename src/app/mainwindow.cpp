@@ -315,8 +315,9 @@ bool TForm1::event(QEvent* e) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The settings are written once, at close; a failed write is shown, and
   // the window closes all the same.
-  QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-  windowplace place{normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
+  QRect normal = isMaximized() || isFullScreen() || isMinimized() ? normalGeometry() : geometry();
+  std::optional<windowplace> place;
+  if (normal.isValid()) place = windowplace{normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
   guarded([&] {
     writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked(),
                                            issuer_, issuerplace_, place, AccentsAction->isChecked()});
