@@ -28,7 +28,7 @@ std::string startfolder(const std::string& argument, const std::string& programf
 std::vector<std::string> companyfolders(const std::string& yearfolder);
 
 // The year number: the last two characters of the year folder path as an
-// integer. Throws the invalid-integer failure.
+// integer. Throws the invalid-integer failure, naming the folder.
 int yearnumberof(const std::string& yearfolderpath);
 
 // The company folder path of a company of a year folder, lower-cased as it

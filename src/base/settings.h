@@ -37,6 +37,19 @@ std::string cardpdfpath();   // root + temp/doskarton/doskarton.pdf
 std::string cardoutputpath(const std::string& name);
 std::string summarypdfpath();  // root + temp/doskarton/osszesito.pdf (the earnings summary)
 
+// Where the window was when it last closed: its place and size (without the
+// frame, in the toolkit's device-independent pixels) and whether it filled
+// the screen.
+struct windowplace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool maximized = false;
+  bool operator==(const windowplace&) const = default;
+};
+// "120;80;1560;900;0"; nothing where the text is not five such numbers, or
+// the size is none a window can have.
+std::optional<windowplace> readwindowplace(std::string_view text);
+std::string windowplacetext(const windowplace& place);
+
 struct settings {
   std::string storedfolder;
   bool defaultreader = true;
@@ -46,6 +59,8 @@ struct settings {
   // been asked (an empty text: asked, and left empty).
   std::optional<std::string> issuer = {};
   std::optional<std::string> issuerplace = {};
+  std::optional<windowplace> window = {};  // nothing until the window has closed once
+  bool accentfreefilter = false;           // the name filter ignores accents
 };
 
 // Reads the two settings; missing values give the program folder and true.

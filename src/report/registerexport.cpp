@@ -1,5 +1,7 @@
 #include "report/registerexport.h"
 
+#include <iterator>
+
 #include "report/export.h"
 #include "report/jsonwriter.h"
 
@@ -8,6 +10,10 @@ namespace {
 
 constexpr const char* keys[] = {"serial", "time", "user",           "host", "kind",   "azon",
                                 "nev",    "year", "company_folder", "path", "sha256", "pages"};
+// The same columns as the window's list of issued documents names them.
+constexpr const char* captions[] = {"Iktatószám", "Időpont", "Felhasználó", "Számítógép", "Dokumentum", "Azonosító",
+                                    "Név",        "Év",      "Cég",         "Fájl",       "SHA-256",    "Oldalak"};
+static_assert(std::size(keys) == std::size(captions));
 
 }  // namespace
 
@@ -42,9 +48,9 @@ void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entr
   w.endarray();
 }
 
-void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries) {
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries, csvheader header) {
   std::string s = "\xEF\xBB\xBF";
-  for (const char* k : keys) s.append(k).push_back(';');
+  for (const char* k : header == csvheader::captions ? captions : keys) s.append(k).push_back(';');
   s.back() = '\r';
   s.push_back('\n');
   for (const registerentry& e : entries) {

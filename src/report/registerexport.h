@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "register/documentregister.h"
+#include "report/export.h"
 
 namespace dosber {
 
@@ -12,9 +13,11 @@ namespace dosber {
 // nev, year, company_folder, path, sha256, pages (year and company_folder
 // null where none applies).
 void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries);
-// The same as CSV: a header line of those keys, separator ";", UTF-8 with a
-// byte order mark, CR LF line ends.
-void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries);
+// The same as CSV: a header line of those keys (or of the columns' Hungarian
+// names, as the window's list shows them), separator ";", UTF-8 with a byte
+// order mark, CR LF line ends.
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries,
+                      csvheader header = csvheader::fieldnames);
 // A tab-separated line an entry: serial, time, user, host, kind, azon, nev,
 // year, company folder, pages, path.
 void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries);
