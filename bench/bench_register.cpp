@@ -121,7 +121,7 @@ void cardissued(benchmark::State& s, bool pg) {
   std::string where = location(s, pg, "card");
   if (where.empty()) return;
   loadedcard c;
-  registersession reg(where);
+  registersession reg(where, joinpath(data().root, "veltor.par"));
   documentfacts facts{kind_card, c.table.text("azon"), c.table.text("nev"), 1999, "ceg"};
   std::string output = joinpath(data().root, "karton.pdf");
   for (auto _ : s) {
@@ -147,7 +147,7 @@ void entryonly(benchmark::State& s, bool pg) {
   if (where.empty()) return;
   loadedcard c;
   std::string bytes = layoutwagecard(c.state, c.table, static_cast<size_t>(c.table.currentrow()))->render();
-  registersession reg(where);
+  registersession reg(where, joinpath(data().root, "veltor.par"));
   documentfacts facts{kind_card, c.table.text("azon"), c.table.text("nev"), 1999, "ceg"};
   std::string output = joinpath(data().root, "karton.pdf");
   for (auto _ : s) {

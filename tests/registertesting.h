@@ -16,13 +16,23 @@
 
 #include "base/errors.h"
 #include "base/platform.h"
+#include "register/chaincheck.h"
 #include "register/documentregister.h"
+#include "register/documentstamp.h"
 #include "register/sha256.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
 #include "testutil.h"
 
 namespace dosber::testing {
+
+// A file's bytes.
+inline std::string readfile(const std::string& path) {
+  std::ifstream in(fspath(path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 inline int yearnowfortest() { return localtimeof(std::time(nullptr)).time.tm_year + 1900; }
 
@@ -79,7 +89,7 @@ inline std::unique_ptr<tpdflist> smalldocument(const std::string& text, int page
 // entered once under its own serial, the serials of this year and
 // increasing, the file's hash and pages, the serial in the PDF's keywords.
 inline void expectissuing(const std::string& folder, const std::string& location) {
-  registersession reg(location);
+  registersession reg(location, joinpath(folder, "veltor.par"));
   struct doc {
     documentfacts facts;
     int pages;
@@ -97,9 +107,14 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(o.message, "");
     serials.push_back(o.serial);
     paths.push_back(path);
+    // The keywords carry the serial and the chain's head of an entry made
+    // before the document's own.
+    EXPECT_EQ(o.head.size(), 64u);
     if (pdftools()) {
-      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial);
+      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial + "; Lánc: " + o.head);
     }
+    EXPECT_EQ(readstamp(readfile(path)).serial, o.serial);
+    EXPECT_EQ(readstamp(readfile(path)).head, o.head);
   }
   std::regex form(std::to_string(yearnowfortest()) + "/\\d{6}");
   for (size_t i = 0; i < serials.size(); ++i) {
@@ -133,6 +148,19 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(found[0].serial, serials[i]);
   }
   EXPECT_TRUE(reg.get().findbysha256(sha256hex("never issued")).empty());
+  // A chain: each entry follows the one before, its hash over its fields.
+  std::vector<registerentry> chain = reg.get().chain();
+  ASSERT_EQ(chain.size(), 3u);
+  std::string before = chain_start;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    EXPECT_EQ(chain[i].position, static_cast<long long>(i + 1));
+    EXPECT_EQ(chain[i].prevhash, before);
+    EXPECT_EQ(chain[i].hash, entryhash(chain[i]));
+    EXPECT_EQ(chain[i].format, entry_format);
+    before = chain[i].hash;
+  }
+  EXPECT_EQ(reg.get().head().hash, before);
+  EXPECT_TRUE(checkchain(reg.get()).whole()) << checkchain(reg.get()).findings.front();
 }
 
 // Two processes issue 200 documents each into the register at location at

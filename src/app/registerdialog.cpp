@@ -139,7 +139,7 @@ registerdialog::registerdialog(QWidget* parent, desktop& desk, std::function<boo
 
 bool registerdialog::reload() {
   try {
-    std::unique_ptr<documentregister> reg = openregister(location_, registeraccess::read);
+    std::unique_ptr<documentregister> reg = openregisterforreading(location_);
     Where->setText("Nyilvántartás: " + q(reg->where()));
     model_.setentries(reg->entries({}));
   } catch (const std::exception& e) {
