@@ -23,6 +23,7 @@ struct connection {
   PGconn* conn;
   explicit connection(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {
     EXPECT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   }
   ~connection() { PQfinish(conn); }
   connection(const connection&) = delete;
@@ -283,8 +284,10 @@ TEST(pgregister, noMessageHoldsThePassword) {
   for (const std::string& location : locations) {
     std::string messages = told([&] { openregister(location); }) + "\n" +
                            told([&] { openregister(location, registeraccess::read); });
-    commandresult r = capture("DOSBER_ROOT='" + t / "root" + "' DOSBER_REGISTER='" + location + "' " +
-                              std::string(DOSBER_CLI) + " register");
+    // The location through the environment, as a clerk's settings give it.
+    setenv("DOSBER_REGISTER", location.c_str(), 1);
+    commandresult r = capture("DOSBER_ROOT='" + t / "root" + "' " + std::string(DOSBER_CLI) + " register");
+    unsetenv("DOSBER_REGISTER");
     EXPECT_EQ(r.status, 3) << location;
     messages += "\n" + r.out;
     EXPECT_NE(messages.find("A nyilvántartás"), std::string::npos) << messages;
@@ -311,8 +314,9 @@ TEST(pgregister, theCommandLineSetsUpEntersVerifiesAndTellsAServerGone) {
   s = cli("register setup", server.conninfo());
   ASSERT_EQ(s.status, 0);
   std::string err = readfile(t / "err");
+  const std::string told = "A kiszolgáló üzenete: ";
   for (size_t at = 0; at < err.size(); at = err.find('\n', at) + 1)
-    EXPECT_EQ(err.compare(at, 22, "A kiszolgáló üzenete: "), 0) << err;
+    EXPECT_EQ(err.compare(at, told.size(), told), 0) << err;
   server.sql("CREATE ROLE anna LOGIN; GRANT dosber_clerk TO anna;");
   std::string anna = server.conninfoof("anna");
   commandresult r = cli("card " + company + " --azon 16101052202 --output " + t / "a.pdf", anna);
@@ -329,7 +333,7 @@ TEST(pgregister, theCommandLineSetsUpEntersVerifiesAndTellsAServerGone) {
   EXPECT_EQ(r.out.rfind("Iktatószám: " + entries[0]["serial"].get<std::string>() + "\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("Bejelentkezés: anna\n"), std::string::npos) << r.out;
   EXPECT_EQ(cli("register check", anna).status, 0);
-  EXPECT_EQ(cli("register accept-restore", anna).status, 3);
+  EXPECT_EQ(cli("register accept-restore", anna).status, 2);
   server.stop();
   r = cli("card " + company + " --azon 16101052202 --output " + t / "b.pdf", anna);
   EXPECT_EQ(r.status, 3);

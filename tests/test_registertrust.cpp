@@ -89,7 +89,7 @@ void removeregister(const std::string& path) {
 TEST(registertrust, checkFindsEveryEntryChangedRemovedOrInserted) {
   struct row {
     const char* name;
-    const char* sql;  // run after the triggers are dropped
+    std::string sql;  // run after the triggers are dropped
     const char* finding;
   };
   const row rows[] = {
@@ -103,8 +103,8 @@ TEST(registertrust, checkFindsEveryEntryChangedRemovedOrInserted) {
        "a lánc feje a 4. bejegyzés, de az utolsó meglévő a 3."},
       {"an entry inserted",
        "INSERT INTO dosber_entries SELECT 5, '2099/000001', 2099, 1, issued_at, login, client_address, os_user, host, "
-       "kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, format, entry_hash, entry_hash "
-       "FROM dosber_entries WHERE position = 4",
+       "kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, format, entry_hash, "
+       "replace(entry_hash, substr(entry_hash, 1, 1), 'x') FROM dosber_entries WHERE position = 4",
        "a lánc feje a 4. bejegyzés, de a 5. is megvan"},
       {"a counter turned back", "UPDATE dosber_serials SET last = 1", "számlálója (1) a legnagyobb kiadott"},
       {"the counters removed", "DELETE FROM dosber_serials", "számlálója (0) a legnagyobb kiadott"},
@@ -115,15 +115,15 @@ TEST(registertrust, checkFindsEveryEntryChangedRemovedOrInserted) {
     std::string root = t / "root";
     std::vector<std::string> serials = {""};
     for (int i = 1; i <= 4; ++i) serials.push_back(issuecard(root, t / ("k" + std::to_string(i) + ".pdf")));
-    if (*r.sql)
+    if (!r.sql.empty())
       sqlite(registerof(root),
              "DROP TRIGGER dosber_entries_unchanged; DROP TRIGGER dosber_entries_kept; "
              "DROP TRIGGER dosber_serials_forward; DROP TRIGGER dosber_serials_kept; " +
-                 std::string(r.sql));
+                 r.sql);
     separated c = cli(root, "register check");
-    std::string finding = std::regex_replace(r.finding, std::regex("%(\\d)"), "$1");
+    std::string finding = r.finding;
     for (int i = 1; i <= 4; ++i)
-      finding = std::regex_replace(finding, std::regex("\\(" + std::to_string(i) + "\\)"), "(" + serials[i] + ")");
+      finding = std::regex_replace(finding, std::regex("%" + std::to_string(i)), serials[i]);
     if (!*r.finding) {
       EXPECT_EQ(c.status, 0) << c.out;
       EXPECT_EQ(c.out.rfind("A nyilvántartás ép: 4 bejegyzés, a lánc feje ", 0), 0u) << c.out;

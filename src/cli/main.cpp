@@ -421,6 +421,12 @@ int acceptrestorecommand() {
   try {
     std::unique_ptr<documentregister> reg =
         openregister(registerlocation(), registeraccess::write, 5000, defaultanchors());
+    if (!reg->embedded()) {
+      toerr("A 'register accept-restore' a beágyazott nyilvántartásé; egy PostgreSQL-nyilvántartás visszaállítása "
+            "az adatbázis gazdájára tartozik: " +
+            reg->where());
+      return 2;
+    }
     std::string why = reg->heldback();
     if (why.empty()) {
       std::cout << "A nyilvántartás nem régebbi az ezen a gépen utoljára bejegyzettnél, nincs mit elfogadni: "

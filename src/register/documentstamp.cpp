@@ -138,7 +138,9 @@ std::string stampkeywords(const documentstamp& stamp) {
 documentstamp stampofkeywords(std::string_view keywords) {
   documentstamp out;
   out.serial = after(keywords, serial_label, 24, [](char c) { return (c >= '0' && c <= '9') || c == '/'; });
-  if (out.serial.size() < 6 || out.serial[4] != '/') out.serial.clear();
+  // "yyyy/" and at least six digits.
+  if (out.serial.size() < 11 || out.serial[4] != '/' || out.serial.find('/', 5) != std::string::npos)
+    out.serial.clear();
   out.head = after(keywords, head_label, 64, [](char c) { return hexvalue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
   if (out.head.size() != 64) out.head.clear();
   return out;

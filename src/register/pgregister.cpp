@@ -204,7 +204,11 @@ class pgregister : public documentregister {
     if (std::string_view(PQgetvalue(r.get(), 0, 0)) != "UTF8")
       throw registerfailure(true, reason_database, where_,
                             std::string("the database's encoding is ") + PQgetvalue(r.get(), 0, 0) + ", not UTF8");
-    intransaction([&] { run(pg_setup_sql, {}, false); });
+    // Only what tells something: not the notices of what exists already.
+    intransaction([&] {
+      run("SET LOCAL client_min_messages = warning", {});
+      run(pg_setup_sql, {}, false);
+    });
     return notices_;
   }
 

@@ -162,6 +162,25 @@ int unwritable(const std::string& path) {
   return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
 }
 
+// "file:/path/to/register.sqlite" with every byte a URI may not hold as it
+// is written as %XX ("c:\\x" becomes "file:/c:/x").
+std::string fileuri(const std::string& path) {
+  std::string out = "file:";
+  if (path.size() > 1 && path[1] == ':') out += "/";
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (c == '\\') c = '/';
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("/-._~:", c)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
 class sqliteregister : public documentregister {
  public:
   sqliteregister(std::string path, registeraccess access, int busytimeoutms, std::string anchors)
@@ -369,11 +388,20 @@ class sqliteregister : public documentregister {
       throw registerfailure(false, !folder.empty() && !isfolder(folder) ? reason_nofolder : reason_missing, path_,
                             "-");
     }
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    owner_.reset(db_);
-    if (rc != SQLITE_OK) fail(rc);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busytimeoutms_);
+    openreadonly(path_, 0);
+    // A WAL register needs its -shm file, which a reader who may not write
+    // the folder cannot make. Without a -wal file (no writer, everything
+    // checkpointed) the file alone is the whole register: it is read as
+    // one that does not change.
+    statement probe;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &probe.s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe.s);
+    probe.finish();
+    if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) {
+      std::error_code ec;
+      if (exists(path_ + "-wal") && fs::file_size(fspath(path_ + "-wal"), ec) > 0) fail(rc);
+      openreadonly(fileuri(path_) + "?immutable=1", SQLITE_OPEN_URI);
+    }
     version_ = userversion();
     if (version_ == 0) {
       if (!tablenames().empty()) throw registerfailure(false, reason_foreign, path_, "user_version 0");
@@ -381,6 +409,16 @@ class sqliteregister : public documentregister {
     } else if (version_ > register_schema) {
       throw registerfailure(false, reason_newer, path_, "user_version " + std::to_string(version_));
     }
+  }
+
+  void openreadonly(const std::string& name, int flags) {
+    owner_.reset();
+    db_ = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | flags, nullptr);
+    owner_.reset(db_);
+    if (rc != SQLITE_OK) fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busytimeoutms_);
   }
 
   // The folder and an empty file readable by its owner alone, before SQLite
