@@ -171,7 +171,6 @@ BENCHMARK_CAPTURE(entryonly, postgres, true)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-
 // The register's part of a bulk run (cards): serials a block at a time and
 // entries a group at a time; an iteration is 256 documents' entries.
 void entriesingroups(benchmark::State& s, bool pg) {

@@ -23,7 +23,8 @@ struct connection {
   PGconn* conn;
   explicit connection(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {
     EXPECT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
   }
   ~connection() { PQfinish(conn); }
   connection(const connection&) = delete;
@@ -36,8 +37,8 @@ struct connection {
     if (status == PGRES_TUPLES_OK && PQntuples(r))
       out = PQgetvalue(r, 0, 0);
     else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-      out = std::string("ERROR ") + (PQresultErrorField(r, PG_DIAG_SQLSTATE) ? PQresultErrorField(r, PG_DIAG_SQLSTATE)
-                                                                              : "?");
+      out = std::string("ERROR ") +
+            (PQresultErrorField(r, PG_DIAG_SQLSTATE) ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "?");
     PQclear(r);
     return out;
   }
@@ -132,16 +133,17 @@ TEST(pgregister, aClerkCannotChangeTheRegister) {
       "SELECT * FROM dosber.reserve(-5)",
       "SELECT * FROM dosber.reserve(1000000)",
       // A serial beyond the counter (squatting), and one never reserved by anna.
-      "SELECT * FROM dosber.enter('" + std::to_string(year) + "/999999', 'x', 'x', 'card', '1', 'x', NULL, NULL, "
-      "'/x.pdf', '" + std::string(64, 'a') + "', 1, '')",
+      "SELECT * FROM dosber.enter('" + std::to_string(year) +
+          "/999999', 'x', 'x', 'card', '1', 'x', NULL, NULL, "
+          "'/x.pdf', '" +
+          std::string(64, 'a') + "', 1, '')",
       "SELECT * FROM dosber.enter('1999/000001', 'x', 'x', 'card', '1', 'x', NULL, NULL, '/x.pdf', '" +
           std::string(64, 'a') + "', 1, '')",
       "SELECT dosber.hash_of(e) FROM dosber.entries e",
       "CREATE FUNCTION dosber.mine() RETURNS int LANGUAGE sql AS 'SELECT 1'",
       "CREATE OR REPLACE FUNCTION dosber.field(v text) RETURNS text LANGUAGE sql AS 'SELECT v'",
   };
-  for (const std::string& sql : statements)
-    EXPECT_EQ(anna.value(sql).rfind("ERROR", 0), 0u) << sql;
+  for (const std::string& sql : statements) EXPECT_EQ(anna.value(sql).rfind("ERROR", 0), 0u) << sql;
   // What clerks may do: read the views.
   EXPECT_EQ(anna.value("SELECT count(*) FROM dosber.register"), "3");
   EXPECT_EQ(anna.value("SELECT position FROM dosber.chain_head"), "3");
@@ -282,8 +284,8 @@ TEST(pgregister, noMessageHoldsThePassword) {
   };
   tempfolder t;
   for (const std::string& location : locations) {
-    std::string messages = told([&] { openregister(location); }) + "\n" +
-                           told([&] { openregister(location, registeraccess::read); });
+    std::string messages =
+        told([&] { openregister(location); }) + "\n" + told([&] { openregister(location, registeraccess::read); });
     // The location through the environment, as a clerk's settings give it.
     setenv("DOSBER_REGISTER", location.c_str(), 1);
     commandresult r = capture("DOSBER_ROOT='" + t / "root" + "' " + std::string(DOSBER_CLI) + " register");
@@ -326,8 +328,8 @@ TEST(pgregister, theCommandLineSetsUpEntersVerifiesAndTellsAServerGone) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0]["sha256"], sha256file(t / "a.pdf"));
   EXPECT_EQ(entries[0]["login"], "anna");
-  EXPECT_EQ(pdfkeywords(t / "a.pdf"), "Iktatószám: " + entries[0]["serial"].get<std::string>() + "; Lánc: " +
-                                          std::string(chain_start));
+  EXPECT_EQ(pdfkeywords(t / "a.pdf"),
+            "Iktatószám: " + entries[0]["serial"].get<std::string>() + "; Lánc: " + std::string(chain_start));
   r = cli("verify " + t / "a.pdf", anna);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("Iktatószám: " + entries[0]["serial"].get<std::string>() + "\n", 0), 0u) << r.out;
@@ -338,9 +340,10 @@ TEST(pgregister, theCommandLineSetsUpEntersVerifiesAndTellsAServerGone) {
   r = cli("card " + company + " --azon 16101052202 --output " + t / "b.pdf", anna);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(pdfpages(t / "b.pdf"), 3);
-  EXPECT_NE(readfile(t / "err").find(
-                "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a kiszolgáló nem érhető el): " + anna + " ("),
-            std::string::npos)
+  EXPECT_NE(
+      readfile(t / "err").find(
+          "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a kiszolgáló nem érhető el): " + anna + " ("),
+      std::string::npos)
       << readfile(t / "err");
   EXPECT_EQ(cli("verify " + t / "a.pdf", anna).status, 3);
 }

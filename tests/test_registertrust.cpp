@@ -53,9 +53,9 @@ struct separated {
 separated cli(const std::string& root, const std::string& args, const std::string& env = {},
               const std::string& prefix = {}) {
   tempfolder t;
-  commandresult r = capture(erroroutputto("DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + env + " " + prefix +
-                                              std::string(DOSBER_CLI) + " " + args,
-                                          t / "err"));
+  commandresult r = capture(erroroutputto(
+      "DOSBER_ROOT='" + root + "' DOSBER_NO_VIEWER=1 " + env + " " + prefix + std::string(DOSBER_CLI) + " " + args,
+      t / "err"));
   return {r.status, r.out, readfile(t / "err")};
 }
 
@@ -122,8 +122,7 @@ TEST(registertrust, checkFindsEveryEntryChangedRemovedOrInserted) {
                  r.sql);
     separated c = cli(root, "register check");
     std::string finding = r.finding;
-    for (int i = 1; i <= 4; ++i)
-      finding = std::regex_replace(finding, std::regex("%" + std::to_string(i)), serials[i]);
+    for (int i = 1; i <= 4; ++i) finding = std::regex_replace(finding, std::regex("%" + std::to_string(i)), serials[i]);
     if (!*r.finding) {
       EXPECT_EQ(c.status, 0) << c.out;
       EXPECT_EQ(c.out.rfind("A nyilvántartás ép: 4 bejegyzés, a lánc feje ", 0), 0u) << c.out;
@@ -294,8 +293,7 @@ TEST(registertrust, filesBecomeOwnerOnlyAndAStaleShmIsNamed) {
   separated r = cli(root, "card " + company + " --azon 16101052202 --output " + t / "4.pdf", "",
                     "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- ");
   EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.err.find("(a -shm fájlja nem írható): " + file + "-shm (Permission denied)"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("(a -shm fájlja nem írható): " + file + "-shm (Permission denied)"), std::string::npos) << r.err;
 }
 
 // Reading needs no right to write: not the file, nor its folder.
@@ -326,11 +324,11 @@ TEST(registertrust, documentsFollowTheUmaskAndStaleCopiesGo) {
 #endif
   tempfolder t;
   std::string root = t / "root";
-  for (auto [mask, expected] : std::initializer_list<std::pair<const char*, int>>{{"022", 0644}, {"077", 0600},
-                                                                                   {"027", 0640}}) {
+  for (auto [mask, expected] :
+       std::initializer_list<std::pair<const char*, int>>{{"022", 0644}, {"077", 0600}, {"027", 0640}}) {
     std::string pdf = t / (std::string("k") + mask + ".pdf");
-    commandresult r = capture("umask " + std::string(mask) + " && DOSBER_ROOT='" + root + "' " + DOSBER_CLI +
-                              " card " + company + " --azon 16101052202 --output '" + pdf + "'");
+    commandresult r = capture("umask " + std::string(mask) + " && DOSBER_ROOT='" + root + "' " + DOSBER_CLI + " card " +
+                              company + " --azon 16101052202 --output '" + pdf + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(mode(pdf), expected) << mask;
   }

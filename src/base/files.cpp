@@ -89,8 +89,7 @@ void removestaletemporaries(const std::string& folder) {
   namespace fs = std::filesystem;
   std::string mine = std::string(temporarymark) + computertag() + "-";
   std::error_code ec;
-  for (fs::directory_iterator it(fspath(folder.empty() ? "." : folder), ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::directory_iterator it(fspath(folder.empty() ? "." : folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = utf8path(it->path().filename());
     size_t at = name.rfind(mine);
     if (name.empty() || name[0] != '.' || at == std::string::npos) continue;

@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 
 #if defined(__linux__) && defined(__GLIBC__)

@@ -422,9 +422,10 @@ int acceptrestorecommand() {
     std::unique_ptr<documentregister> reg =
         openregister(registerlocation(), registeraccess::write, 5000, defaultanchors());
     if (!reg->embedded()) {
-      toerr("A 'register accept-restore' a beágyazott nyilvántartásé; egy PostgreSQL-nyilvántartás visszaállítása "
-            "az adatbázis gazdájára tartozik: " +
-            reg->where());
+      toerr(
+          "A 'register accept-restore' a beágyazott nyilvántartásé; egy PostgreSQL-nyilvántartás visszaállítása "
+          "az adatbázis gazdájára tartozik: " +
+          reg->where());
       return 2;
     }
     std::string why = reg->heldback();

@@ -94,8 +94,8 @@ chainreport checkchain(documentregister& reg) {
     r.findings.push_back("a lánc feje a " + std::to_string(h.position) + ". bejegyzés, de az utolsó meglévő a " +
                          std::to_string(last) + ". (a lánc végéről töröltek)");
   } else if (h.position < last) {
-    r.findings.push_back("a lánc feje a " + std::to_string(h.position) + ". bejegyzés, de a " +
-                         std::to_string(last) + ". is megvan (a lánc végére beszúrtak)");
+    r.findings.push_back("a lánc feje a " + std::to_string(h.position) + ". bejegyzés, de a " + std::to_string(last) +
+                         ". is megvan (a lánc végére beszúrtak)");
   } else if (h.hash != r.head) {
     r.findings.push_back("a lánc feje nem az utolsó bejegyzés hashe");
   }

@@ -68,10 +68,9 @@ std::string timestampnow() {
 std::string canonicalentry(const registerentry& e) {
   std::string out = "dosber-entry-" + std::to_string(entry_format);
   auto field = [&out](const std::string& v) { out.append(std::to_string(v.size())).append(":").append(v); };
-  for (const std::string& v :
-       {std::to_string(e.position), e.serial, e.time, e.login, e.address, e.user, e.host, e.kind, e.azon, e.nev,
-        e.year ? std::to_string(e.year) : std::string(), e.companyfolder, e.path, e.sha256, std::to_string(e.pages),
-        e.note, e.prevhash})
+  for (const std::string& v : {std::to_string(e.position), e.serial, e.time, e.login, e.address, e.user, e.host, e.kind,
+                               e.azon, e.nev, e.year ? std::to_string(e.year) : std::string(), e.companyfolder, e.path,
+                               e.sha256, std::to_string(e.pages), e.note, e.prevhash})
     field(v);
   return out;
 }
@@ -96,15 +95,43 @@ bool ispostgreslocation(std::string_view location) {
   location = trimcontrol(location);
   if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0) return true;
   // libpq's keywords (PQconndefaults gives the same list).
-  static constexpr std::array<std::string_view, 37> keywords = {
-      "host",         "hostaddr",       "port",          "dbname",         "user",
-      "password",     "passfile",       "service",       "connect_timeout", "client_encoding",
-      "options",      "application_name", "fallback_application_name", "keepalives", "keepalives_idle",
-      "keepalives_interval", "keepalives_count", "tcp_user_timeout", "sslmode", "sslcompression",
-      "sslcert",      "sslkey",         "sslpassword",   "sslrootcert",    "sslcrl",
-      "sslcrldir",    "sslsni",         "requirepeer",   "ssl_min_protocol_version", "ssl_max_protocol_version",
-      "gssencmode",   "krbsrvname",     "gsslib",        "target_session_attrs", "replication",
-      "channel_binding", "load_balance_hosts"};
+  static constexpr std::array<std::string_view, 37> keywords = {"host",
+                                                                "hostaddr",
+                                                                "port",
+                                                                "dbname",
+                                                                "user",
+                                                                "password",
+                                                                "passfile",
+                                                                "service",
+                                                                "connect_timeout",
+                                                                "client_encoding",
+                                                                "options",
+                                                                "application_name",
+                                                                "fallback_application_name",
+                                                                "keepalives",
+                                                                "keepalives_idle",
+                                                                "keepalives_interval",
+                                                                "keepalives_count",
+                                                                "tcp_user_timeout",
+                                                                "sslmode",
+                                                                "sslcompression",
+                                                                "sslcert",
+                                                                "sslkey",
+                                                                "sslpassword",
+                                                                "sslrootcert",
+                                                                "sslcrl",
+                                                                "sslcrldir",
+                                                                "sslsni",
+                                                                "requirepeer",
+                                                                "ssl_min_protocol_version",
+                                                                "ssl_max_protocol_version",
+                                                                "gssencmode",
+                                                                "krbsrvname",
+                                                                "gsslib",
+                                                                "target_session_attrs",
+                                                                "replication",
+                                                                "channel_binding",
+                                                                "load_balance_hosts"};
   size_t end = 0;
   while (end < location.size() && (std::isalnum(static_cast<unsigned char>(location[end])) || location[end] == '_'))
     ++end;

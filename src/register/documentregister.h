@@ -38,12 +38,12 @@ struct registerentry {
   int pages = 0;
   std::string note;  // what an entry that is no document says; empty for a document
   // What the register decides when the entry is made:
-  std::string login;        // PostgreSQL: the database login; embedded: the operating system's user
-  std::string address;      // PostgreSQL: the client's address as the server saw it; empty for a local one
-  long long position = 0;   // its place in the chain, from 1
-  std::string prevhash;     // the hash of the entry before it (chain_start for the first)
-  std::string hash;         // its own, over its canonical fields (entryhash)
-  int format = 0;           // the canonical form its hash covers; 0 for an entry of a register without a chain
+  std::string login;       // PostgreSQL: the database login; embedded: the operating system's user
+  std::string address;     // PostgreSQL: the client's address as the server saw it; empty for a local one
+  long long position = 0;  // its place in the chain, from 1
+  std::string prevhash;    // the hash of the entry before it (chain_start for the first)
+  std::string hash;        // its own, over its canonical fields (entryhash)
+  int format = 0;          // the canonical form its hash covers; 0 for an entry of a register without a chain
 };
 
 // Which entries to list; empty members do not narrow.

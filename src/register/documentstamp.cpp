@@ -37,7 +37,8 @@ std::string literal(std::string_view s, size_t i) {
         default:
           if (n >= '0' && n <= '7') {
             int v = n - '0';
-            for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k) v = v * 8 + (s[++i] - '0');
+            for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
+              v = v * 8 + (s[++i] - '0');
             out.push_back(static_cast<char>(v & 0xff));
           } else {
             out.push_back(n);

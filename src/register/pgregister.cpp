@@ -142,10 +142,10 @@ class pgregister : public documentregister {
             e.sha256,
             std::to_string(e.pages),
             e.note};
-        result r = run(
-            "SELECT o_position, o_hash, o_time, o_login, o_address FROM "
-            "dosber.enter($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
-            p);
+        result r =
+            run("SELECT o_position, o_hash, o_time, o_login, o_address FROM "
+                "dosber.enter($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+                p);
         e.position = std::atoll(PQgetvalue(r.get(), 0, 0));
         e.hash = PQgetvalue(r.get(), 0, 1);
         e.time = PQgetvalue(r.get(), 0, 2);

@@ -299,8 +299,7 @@ class sqliteregister : public documentregister {
     prepare(st, "SELECT year, last FROM dosber_serials ORDER BY year");
     std::vector<yearcounter> out;
     int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
-      out.push_back({static_cast<int>(st.number(0)), st.number(1)});
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) out.push_back({static_cast<int>(st.number(0)), st.number(1)});
     if (rc != SQLITE_DONE) fail(rc);
     return out;
   }
@@ -338,8 +337,7 @@ class sqliteregister : public documentregister {
     begin();
     if (a && counterof(year) < number) {
       statement st;
-      prepare(st,
-              "INSERT INTO dosber_serials (year, last) VALUES (?1, ?2) ON CONFLICT (year) DO UPDATE SET last = ?2");
+      prepare(st, "INSERT INTO dosber_serials (year, last) VALUES (?1, ?2) ON CONFLICT (year) DO UPDATE SET last = ?2");
       st.integer(1, year);
       st.integer(2, number);
       if (int rc = sqlite3_step(st.s); rc != SQLITE_DONE) failandrollback(rc);
@@ -369,7 +367,8 @@ class sqliteregister : public documentregister {
     for (const char* suffix : {"-wal", "-shm"}) owneronly(path_ + suffix);
     // An -shm file left behind that this user cannot write (another user's)
     // keeps every writer out: it is named, not the register.
-    if (int err = unwritable(path_ + "-shm")) throw registerfailure(true, reason_staleshm, path_ + "-shm", std::strerror(err));
+    if (int err = unwritable(path_ + "-shm"))
+      throw registerfailure(true, reason_staleshm, path_ + "-shm", std::strerror(err));
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     owner_.reset(db_);
     if (rc != SQLITE_OK) fail(rc);
@@ -385,8 +384,7 @@ class sqliteregister : public documentregister {
     if (!exists(path_)) {
       if (orempty) return;  // nothing issued yet: an empty register, not created by reading
       std::string folder = parentpath(path_);
-      throw registerfailure(false, !folder.empty() && !isfolder(folder) ? reason_nofolder : reason_missing, path_,
-                            "-");
+      throw registerfailure(false, !folder.empty() && !isfolder(folder) ? reason_nofolder : reason_missing, path_, "-");
     }
     openreadonly(path_, 0);
     // A WAL register needs its -shm file, which a reader who may not write

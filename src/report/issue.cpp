@@ -15,8 +15,7 @@ namespace {
 // lost with the connection is in the register: the same serial and file.
 bool alreadyentered(registersession& reg, const registerentry& e) {
   try {
-    for (const registerentry& found :
-         reg.retrying([&](documentregister& r) { return r.findbysha256(e.sha256); }))
+    for (const registerentry& found : reg.retrying([&](documentregister& r) { return r.findbysha256(e.sha256); }))
       if (found.serial == e.serial) return true;
   } catch (const std::exception&) {
   }

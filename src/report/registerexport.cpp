@@ -6,9 +6,9 @@
 namespace dosber {
 namespace {
 
-constexpr const char* keys[] = {"serial", "time",   "user",  "host",  "kind",  "azon",    "nev",
-                                "year",   "company_folder", "path", "sha256", "pages", "note", "login",
-                                "address", "position", "prev_hash", "hash"};
+constexpr const char* keys[] = {"serial", "time",  "user",           "host",     "kind",      "azon",
+                                "nev",    "year",  "company_folder", "path",     "sha256",    "pages",
+                                "note",   "login", "address",        "position", "prev_hash", "hash"};
 
 }  // namespace
 
