@@ -163,6 +163,26 @@ inline void expectissuing(const std::string& folder, const std::string& location
   EXPECT_TRUE(checkchain(reg.get()).whole()) << checkchain(reg.get()).findings.front();
 }
 
+// The tables of an earlier dosber's register (schema 1, no chain), as both
+// databases had them, with two entries.
+inline const std::string schema1 = R"(
+CREATE TABLE dosber_serials (year integer PRIMARY KEY, last bigint NOT NULL);
+CREATE TABLE dosber_entries (
+  serial text PRIMARY KEY, serial_year integer NOT NULL, serial_number bigint NOT NULL, issued_at text NOT NULL,
+  os_user text NOT NULL, host text NOT NULL,
+  kind text NOT NULL CHECK (kind IN ('card', 'person-cards', 'summary')), azon text NOT NULL, nev text NOT NULL,
+  archive_year integer, company_folder text, path text NOT NULL, sha256 text NOT NULL CHECK (length(sha256) = 64),
+  pages integer NOT NULL CHECK (pages >= 0), UNIQUE (serial_year, serial_number));
+CREATE INDEX dosber_entries_sha256 ON dosber_entries (sha256);
+CREATE INDEX dosber_entries_azon ON dosber_entries (azon);
+INSERT INTO dosber_serials VALUES (2025, 7);
+INSERT INTO dosber_entries VALUES ('2025/000007', 2025, 7, '2025-12-30T10:00:00+01:00', 'clerk', 'office', 'summary',
+  '27001011234', 'Kovács Ödön', NULL, NULL, '/tmp/s.pdf', 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb', 2);
+INSERT INTO dosber_entries VALUES ('2025/000003', 2025, 3, '2025-06-01T09:00:00+02:00', 'clerk', 'office', 'card',
+  '16101052202', 'Farkas Erzsébet', 1999, 'kalibra', '/tmp/k.pdf',
+  'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', 3);
+)";
+
 // Two processes issue 200 documents each into the register at location at
 // the same time: 400 entries under 400 distinct serials, each process's
 // serials increasing.

@@ -384,3 +384,25 @@ TEST(pgregister, aBatchEntersInGroupsAndGoesOnWhenTheServerIsBack) {
   EXPECT_EQ(batch.unentered(), 5);
   EXPECT_TRUE(checkchain(*openregister(o.clerk(), registeraccess::read)).whole());
 }
+
+// The register of an earlier dosber (its tables in public): setup chains
+// its entries in the order of their serials and takes its counters over.
+TEST(pgregister, setupChainsTheRegisterOfAnEarlierVersion) {
+  DOSBER_NEEDS_POSTGRES();
+  pgserver server;
+  server.sql(schema1);
+  std::vector<std::string> notices;
+  setupregister(server.conninfo(), notices);
+  auto reg = openregister(server.conninfo());
+  std::vector<registerentry> chain = reg->chain();
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(chain[0].serial, "2025/000003");
+  EXPECT_EQ(chain[1].serial, "2025/000007");
+  EXPECT_EQ(chain[1].prevhash, chain[0].hash);
+  EXPECT_TRUE(checkchain(*reg).whole());
+  ASSERT_EQ(reg->counters().size(), 1u);
+  EXPECT_EQ(reg->counters()[0].last, 7);
+  // Setup again takes nothing twice.
+  setupregister(server.conninfo(), notices);
+  EXPECT_EQ(reg->chain().size(), 2u);
+}

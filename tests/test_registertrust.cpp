@@ -394,3 +394,32 @@ TEST(registertrust, theStampIsReadFromAnyFormOfTheKeywords) {
     EXPECT_EQ(s.head, r.head) << r.pdf;
   }
 }
+
+// A register of an earlier dosber: read as it is, and chained in the order
+// of its serials at the first document, its counters kept.
+TEST(registertrust, aRegisterWithoutAChainIsChainedAtTheFirstDocument) {
+  tempfolder t;
+  std::string path = t / "r.sqlite";
+  sqlite(path, schema1 + "PRAGMA user_version = 1;");
+  {
+    auto reader = openregister(path, registeraccess::read);
+    ASSERT_EQ(reader->entries({}).size(), 2u);
+    EXPECT_EQ(reader->findbysha256(std::string(64, 'a')).at(0).serial, "2025/000003");
+    EXPECT_EQ(reader->chain().at(0).format, 0);
+  }
+  auto reg = openregister(path);
+  std::vector<registerentry> chain = reg->chain();
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(chain[0].serial, "2025/000003");
+  EXPECT_EQ(chain[0].nev, "Farkas Erzsébet");
+  EXPECT_EQ(chain[0].login, "clerk");
+  EXPECT_EQ(chain[1].serial, "2025/000007");
+  EXPECT_EQ(chain[1].prevhash, chain[0].hash);
+  EXPECT_TRUE(checkchain(*reg).whole());
+  auto counters = reg->counters();
+  ASSERT_EQ(counters.size(), 1u);
+  EXPECT_EQ(counters[0].last, 7);
+  reg->enter(entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet"));
+  EXPECT_TRUE(checkchain(*reg).whole());
+  EXPECT_EQ(reg->chain().size(), 3u);
+}

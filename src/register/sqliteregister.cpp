@@ -516,12 +516,7 @@ class sqliteregister : public documentregister {
     st.integer(1, h.position);
     st.text(2, h.hash);
     if (int rc = sqlite3_step(st.s); rc != SQLITE_DONE) failandrollback(rc);
-    execscript(
-        "DROP TABLE dosber_entries_1; "
-        "CREATE TRIGGER dosber_serials_forward BEFORE UPDATE ON dosber_serials WHEN NEW.last < OLD.last "
-        "BEGIN SELECT RAISE(ABORT, 'a counter never goes back'); END; "
-        "CREATE TRIGGER dosber_serials_kept BEFORE DELETE ON dosber_serials "
-        "BEGIN SELECT RAISE(ABORT, 'a counter is never removed'); END;");
+    execscript("DROP TABLE dosber_entries_1;");
   }
 
   void insert(const registerentry& e, int year, long long number) {
