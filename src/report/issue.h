@@ -74,7 +74,7 @@ class issuebatch {
   // those of wait, whichever comes first; rest: how long a register that
   // failed is left alone.
   explicit issuebatch(registersession& reg, int block = 64, size_t group = 256,
-                      std::chrono::milliseconds wait = std::chrono::milliseconds(1000),
+                      std::chrono::milliseconds wait = std::chrono::milliseconds(5000),
                       std::chrono::milliseconds rest = std::chrono::milliseconds(3000));
   ~issuebatch();
   issuebatch(const issuebatch&) = delete;
