@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "base/platform.h"
 #include "fixtures.h"
 #include "register/chaincheck.h"
@@ -66,7 +67,10 @@ std::string issuecard(const std::string& root, const std::string& pdf, int statu
   return readstamp(readfile(pdf)).serial;
 }
 
-std::string registerof(const std::string& root) { return root + "/Params/Veltor/dosber-register.sqlite"; }
+// In the system's form, as the program names it.
+std::string registerof(const std::string& root) {
+  return joinpath(joinpath(joinpath(root, "Params"), "Veltor"), "dosber-register.sqlite");
+}
 
 // The file and its -wal/-shm copied (a backup taken while no one writes).
 void copyregister(const std::string& from, const std::string& to) {
