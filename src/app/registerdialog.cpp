@@ -248,7 +248,7 @@ void registerdialog::spreadcolumns() {
 
 bool registerdialog::reload() {
   try {
-    std::unique_ptr<documentregister> reg = openregister(location_, registeraccess::read);
+    std::unique_ptr<documentregister> reg = openregisterforreading(location_);
     Where->setText("Nyilvántartás: " + q(reg->where()));
     model_.setentries(reg->entries({}));
   } catch (const std::exception& e) {

@@ -11,7 +11,9 @@ namespace dosber {
 
 // An array of objects with the keys serial, time, user, host, kind, azon,
 // nev, year, company_folder, path, sha256, pages (year and company_folder
-// null where none applies).
+// null where none applies), note, login, address, position, prev_hash,
+// hash (what the register decided: its login, the client's address and
+// the entry's place and hashes in the chain).
 void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries);
 // The same as CSV: a header line of those keys (or of the columns' Hungarian
 // names, as the window's list shows them), separator ";", UTF-8 with a byte

@@ -2000,7 +2000,8 @@ class windowtests : public QObject {
     std::string csv((std::istreambuf_iterator<char>(in)), {});
     // The columns as the list names them (dosber-cli register --csv keeps the keys).
     QVERIFY(csv.rfind("\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;"
-                      "SHA-256;Oldalak\r\n",
+                      "SHA-256;Oldalak;Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;"
+                      "Előző bejegyzés kivonata;Kivonat\r\n",
                       0) == 0);
     QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
     QVERIFY(csv.find(";summary;38002029876;KOVÁCS Ödön;") != std::string::npos);
