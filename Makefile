@@ -7,7 +7,7 @@ DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-d
   qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang libclang-rt-14-dev \
   dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time clang-tidy clang-format \
   libsqlite3-dev libpq-dev nettle-dev postgresql
-FUZZERS = companyload cardload companyparameters settings cardlayout search personsummary
+FUZZERS = companyload cardload companyparameters settings cardlayout search personsummary documentstamp
 # Seconds an input may take before it counts as a hang (more on a busy machine).
 FUZZ_TIMEOUT ?= 2
 # WERROR=ON makes the compiler's warnings errors in $(BUILD) (continuous
@@ -147,6 +147,7 @@ windows: windows-deps
 	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_DEPS)/toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DDOSBER_SAMPLE_DIR=$(CURDIR)/$(BUILD)/sample
+	$(if $(WERROR),cmake -S . -B $(WINDOWS_BUILD) -DDOSBER_WERROR=$(WERROR))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The installer (dosber-<version>-setup.exe) and the portable .zip.

@@ -72,6 +72,8 @@ struct server {
   server() {
     try {
       pg = std::make_unique<pgserver>(true);
+      std::vector<std::string> notices;
+      setupregister(pg->conninfo(), notices);
     } catch (const std::exception& e) {
       failure = e.what();
     }
@@ -121,7 +123,7 @@ void cardissued(benchmark::State& s, bool pg) {
   std::string where = location(s, pg, "card");
   if (where.empty()) return;
   loadedcard c;
-  registersession reg(where);
+  registersession reg(where, joinpath(data().root, "veltor.par"));
   documentfacts facts{kind_card, c.table.text("azon"), c.table.text("nev"), 1999, "ceg"};
   std::string output = joinpath(data().root, "karton.pdf");
   for (auto _ : s) {
@@ -147,7 +149,7 @@ void entryonly(benchmark::State& s, bool pg) {
   if (where.empty()) return;
   loadedcard c;
   std::string bytes = layoutwagecard(c.state, c.table, static_cast<size_t>(c.table.currentrow()))->render();
-  registersession reg(where);
+  registersession reg(where, joinpath(data().root, "veltor.par"));
   documentfacts facts{kind_card, c.table.text("azon"), c.table.text("nev"), 1999, "ceg"};
   std::string output = joinpath(data().root, "karton.pdf");
   for (auto _ : s) {
@@ -165,6 +167,37 @@ BENCHMARK_CAPTURE(entryonly, sqlite, false)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(entryonly, postgres, true)
     ->Name("entry/PostgreSQL register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The register's part of a bulk run (cards): serials a block at a time and
+// entries a group at a time; an iteration is 256 documents' entries.
+void entriesingroups(benchmark::State& s, bool pg) {
+  std::string where = location(s, pg, "groups");
+  if (where.empty()) return;
+  registersession reg(where, joinpath(data().root, "veltor.par"));
+  documentfacts facts{kind_card, "16101052202", "Farkas Erzsébet", 1999, "ceg"};
+  std::string output = joinpath(data().root, "karton.pdf");
+  int n = 0;
+  for (auto _ : s) {
+    issuebatch batch(reg);
+    for (int i = 0; i < 256; ++i) {
+      issueoutcome o = batch.next();
+      batch.written(facts, output, "card " + std::to_string(++n), 3, o);
+    }
+    batch.finish();
+    if (batch.unentered()) s.SkipWithError(batch.lastfailure().c_str());
+  }
+  s.SetItemsProcessed(static_cast<int64_t>(s.iterations()) * 256);
+}
+BENCHMARK_CAPTURE(entriesingroups, sqlite, false)
+    ->Name("256 entries in groups/embedded register")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(entriesingroups, postgres, true)
+    ->Name("256 entries in groups/PostgreSQL register")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

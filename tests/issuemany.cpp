@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   std::string folder = argv[2], tag = argv[3];
   int n = std::atoi(argv[4]), failed = 0;
   try {
-    registersession reg(argv[1]);
+    registersession reg(argv[1], folder + "/" + tag + ".par");
     std::cout << "start " << now() << "\n";
     for (int i = 1; i <= n; ++i) {
       tpdflist document;

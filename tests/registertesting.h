@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,13 +17,36 @@
 
 #include "base/errors.h"
 #include "base/platform.h"
+#include "register/chaincheck.h"
 #include "register/documentregister.h"
+#include "register/documentstamp.h"
 #include "register/sha256.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
 #include "testutil.h"
 
 namespace dosber::testing {
+
+// A file's bytes.
+inline std::string readfile(const std::string& path) {
+  std::ifstream in(fspath(path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The permission bits of a file, -1 where there is none (Windows keeps no
+// bits but the read-only attribute: there every file counts as the owner's
+// alone).
+inline int mode(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::exists(fspath(path)) ? 0600 : -1;
+#else
+  std::error_code ec;
+  auto status = std::filesystem::status(fspath(path), ec);
+  return ec ? -1 : static_cast<int>(status.permissions() & std::filesystem::perms::mask);
+#endif
+}
 
 inline int yearnowfortest() { return localtimeof(std::time(nullptr)).time.tm_year + 1900; }
 
@@ -79,7 +103,7 @@ inline std::unique_ptr<tpdflist> smalldocument(const std::string& text, int page
 // entered once under its own serial, the serials of this year and
 // increasing, the file's hash and pages, the serial in the PDF's keywords.
 inline void expectissuing(const std::string& folder, const std::string& location) {
-  registersession reg(location);
+  registersession reg(location, joinpath(folder, "veltor.par"));
   struct doc {
     documentfacts facts;
     int pages;
@@ -97,9 +121,14 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(o.message, "");
     serials.push_back(o.serial);
     paths.push_back(path);
+    // The keywords carry the serial and the chain's head of an entry made
+    // before the document's own.
+    EXPECT_EQ(o.head.size(), 64u);
     if (pdftools()) {
-      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial);
+      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + o.serial + "; Lánc: " + o.head);
     }
+    EXPECT_EQ(readstamp(readfile(path)).serial, o.serial);
+    EXPECT_EQ(readstamp(readfile(path)).head, o.head);
   }
   std::regex form(std::to_string(yearnowfortest()) + "/\\d{6}");
   for (size_t i = 0; i < serials.size(); ++i) {
@@ -133,7 +162,40 @@ inline void expectissuing(const std::string& folder, const std::string& location
     EXPECT_EQ(found[0].serial, serials[i]);
   }
   EXPECT_TRUE(reg.get().findbysha256(sha256hex("never issued")).empty());
+  // A chain: each entry follows the one before, its hash over its fields.
+  std::vector<registerentry> chain = reg.get().chain();
+  ASSERT_EQ(chain.size(), 3u);
+  std::string before = chain_start;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    EXPECT_EQ(chain[i].position, static_cast<long long>(i + 1));
+    EXPECT_EQ(chain[i].prevhash, before);
+    EXPECT_EQ(chain[i].hash, entryhash(chain[i]));
+    EXPECT_EQ(chain[i].format, entry_format);
+    before = chain[i].hash;
+  }
+  EXPECT_EQ(reg.get().head().hash, before);
+  EXPECT_TRUE(checkchain(reg.get()).whole()) << checkchain(reg.get()).findings.front();
 }
+
+// The tables of an earlier dosber's register (schema 1, no chain), as both
+// databases had them, with two entries.
+inline const std::string schema1 = R"(
+CREATE TABLE dosber_serials (year integer PRIMARY KEY, last bigint NOT NULL);
+CREATE TABLE dosber_entries (
+  serial text PRIMARY KEY, serial_year integer NOT NULL, serial_number bigint NOT NULL, issued_at text NOT NULL,
+  os_user text NOT NULL, host text NOT NULL,
+  kind text NOT NULL CHECK (kind IN ('card', 'person-cards', 'summary')), azon text NOT NULL, nev text NOT NULL,
+  archive_year integer, company_folder text, path text NOT NULL, sha256 text NOT NULL CHECK (length(sha256) = 64),
+  pages integer NOT NULL CHECK (pages >= 0), UNIQUE (serial_year, serial_number));
+CREATE INDEX dosber_entries_sha256 ON dosber_entries (sha256);
+CREATE INDEX dosber_entries_azon ON dosber_entries (azon);
+INSERT INTO dosber_serials VALUES (2025, 7);
+INSERT INTO dosber_entries VALUES ('2025/000007', 2025, 7, '2025-12-30T10:00:00+01:00', 'clerk', 'office', 'summary',
+  '27001011234', 'Kovács Ödön', NULL, NULL, '/tmp/s.pdf', 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb', 2);
+INSERT INTO dosber_entries VALUES ('2025/000003', 2025, 3, '2025-06-01T09:00:00+02:00', 'clerk', 'office', 'card',
+  '16101052202', 'Farkas Erzsébet', 1999, 'kalibra', '/tmp/k.pdf',
+  'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', 3);
+)";
 
 // Two processes issue 200 documents each into the register at location at
 // the same time: 400 entries under 400 distinct serials, each process's

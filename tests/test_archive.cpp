@@ -183,6 +183,8 @@ TEST(dispatch, yearNumberAndText) {
     FAIL();
   } catch (const failure& e) {
     EXPECT_STREQ(e.what(), "'/2' is not a valid integer value");
+    // The message names the folder whose name is no year.
+    EXPECT_EQ(describe(e), "Hibás szám az archívumban: /a/2 ('/2' is not a valid integer value)");
   }
   EXPECT_THROW(yearnumberof("/a/ber9"), failure);
 }

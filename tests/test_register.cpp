@@ -24,17 +24,6 @@ using namespace dosber::testing;
 
 namespace {
 
-// The permission bits of a file (Windows keeps none but the read-only
-// attribute: there every file counts as the owner's alone).
-int mode(const std::string& path) {
-#ifdef _WIN32
-  return std::filesystem::exists(fspath(path)) ? 0600 : -1;
-#endif
-  std::error_code ec;
-  auto status = std::filesystem::status(fspath(path), ec);
-  return ec ? -1 : static_cast<int>(status.permissions() & std::filesystem::perms::mask);
-}
-
 std::string readall(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -74,7 +63,7 @@ TEST(register, everyKindIsEnteredUnderDistinctIncreasingSerials) {
   // The register is the owner's alone, its journal too, and its schema
   // carries its version.
   EXPECT_EQ(mode(t / "register.sqlite"), 0600);
-  EXPECT_EQ(pragma(t / "register.sqlite", "user_version"), "1");
+  EXPECT_EQ(pragma(t / "register.sqlite", "user_version"), "2");
   EXPECT_EQ(pragma(t / "register.sqlite", "journal_mode"), "wal");
 }
 
@@ -84,7 +73,7 @@ TEST(register, theDocumentIsWrittenWhateverTheRegisterSays) {
   // A register that cannot be written: the document without a serial, the
   // failure in the outcome.
   writetext(t / "bad.sqlite", std::string(4096, 'x'));
-  registersession bad(t / "bad.sqlite");
+  registersession bad(t / "bad.sqlite", t / "veltor.par");
   auto document = smalldocument("Farkas Erzsébet", 2);
   issueoutcome o = issue(*document, t / "summary.pdf", facts, bad);
   EXPECT_TRUE(o.saved);
@@ -100,7 +89,7 @@ TEST(register, theDocumentIsWrittenWhateverTheRegisterSays) {
   }
   // A document that cannot be saved: the writer tells why, nothing is
   // entered, and its serial is not given again.
-  registersession good(t / "good.sqlite");
+  registersession good(t / "good.sqlite", t / "veltor.par");
   writetext(t / "file", "a file where the folder should be");
   auto unsaved = smalldocument("Farkas Erzsébet", 1);
   std::vector<std::string> said;
@@ -198,7 +187,7 @@ TEST(register, anEntryIsWrittenWholeOrNotAtAll) {
   // Nor the serial of an entry after the counter was lost: the next follows
   // the highest entry.
   reg.reset();
-  sqlite(path, "DELETE FROM dosber_serials");
+  sqlite(path, "DROP TRIGGER dosber_serials_kept; DELETE FROM dosber_serials");
   reg = openregister(path);
   EXPECT_EQ(reg->reserveserial().substr(5), "000002");
 }
@@ -265,10 +254,18 @@ TEST(register, aWriterWaitsForAnotherOnlyUntilTheTimeout) {
 TEST(register, readingCreatesNothing) {
   tempfolder t;
   std::string path = t / "Params/Veltor/dosber-register.sqlite";
-  auto reg = openregister(path, registeraccess::read);
+  auto reg = openregister(path, registeraccess::readorempty);
   EXPECT_TRUE(reg->entries({}).empty());
   EXPECT_TRUE(reg->findbysha256(sha256hex("x")).empty());
   EXPECT_FALSE(std::filesystem::exists(t / "Params"));
+  // Where a register must be, its absence is told naming the place: the
+  // folder, or the file.
+  EXPECT_EQ(told([&] { openregister(path, registeraccess::read); }),
+            "A nyilvántartás nem olvasható (a könyvtára nem létezik): " + path + " (-)");
+  std::filesystem::create_directories(t / "Params/Veltor");
+  EXPECT_EQ(told([&] { openregister(path, registeraccess::read); }),
+            "A nyilvántartás nem olvasható (nem található): " + path + " (-)");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(register, aFolderThatCannotBeMadeIsTold) {
@@ -310,11 +307,19 @@ TEST(register, whereItLives) {
   for (auto [location, postgres] : std::initializer_list<std::pair<const char*, bool>>{
            {"host=db.local dbname=dosber user=clerk", true},
            {"dbname=dosber", true},
+           {"  service = office", true},
+           {"sslmode=require host=db", true},
            {"postgresql://clerk@db.local/dosber", true},
            {"postgres://db.local/dosber", true},
            {"/home/clerk/.local/share/Kalibra Bt/Params/Veltor/dosber-register.sqlite", false},
            {"c:\\Kalibra Bt\\Params\\Veltor\\dosber-register.sqlite", false},
-           {"register.sqlite", false}})
+           {"register.sqlite", false},
+           {"/srv/a=b/register.sqlite", false},
+           {"c:\\Kalibra=Bt\\dosber-register.sqlite", false},
+           {"hosts=db.local", false},
+           {"name=value", false},
+           {"=dbname", false},
+           {"postgresql:/db", false}})
     EXPECT_EQ(ispostgreslocation(location), postgres) << location;
 }
 
@@ -375,7 +380,12 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   std::vector<std::string> keys;
   for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"serial", "time", "user", "host", "kind", "azon", "nev", "year",
-                                            "company_folder", "path", "sha256", "pages"}));
+                                            "company_folder", "path", "sha256", "pages", "note", "login", "address",
+                                            "position", "prev_hash", "hash"}));
+  EXPECT_EQ(e["login"], e["user"]);
+  EXPECT_EQ(e["address"], "");
+  EXPECT_EQ(e["position"], 1);
+  EXPECT_EQ(e["prev_hash"], chain_start);
   std::string serial = e["serial"];
   EXPECT_TRUE(std::regex_match(serial, std::regex(std::to_string(yearnowfortest()) + "/000001"))) << serial;
   EXPECT_TRUE(
@@ -394,7 +404,7 @@ TEST(registercli, aCardIsEnteredAndVerified) {
     EXPECT_EQ(e["pages"], pdfpages(pdf));
   }
   if (pdftools()) {
-    EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial);
+    EXPECT_EQ(pdfkeywords(pdf), "Iktatószám: " + serial + "; Lánc: " + std::string(chain_start));
   }
 
   // The file as it was issued.
@@ -424,7 +434,13 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   EXPECT_EQ(none.out, "Nincs a nyilvántartásban, vagy megváltozott.\n");
   EXPECT_FALSE(std::filesystem::exists(t / "fresh"));
   // A file that cannot be read, and no file.
-  EXPECT_EQ(cliapart(root, "verify " + t / "missing.pdf").status, 1);
+  separated missing = cliapart(root, "verify " + t / "missing.pdf");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "A fájl nem létezik: " + t / "missing.pdf" + "\n");
+  separated folder = cliapart(root, "verify " + t.path());
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err.rfind("A fájl nem olvasható (", 0), 0u) << folder.err;
   EXPECT_EQ(cliapart(root, "verify").status, 2);
 }
 
@@ -487,7 +503,9 @@ TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
 
   commandresult csv = cli(root, "register --csv --azon " + other);
   ASSERT_EQ(csv.status, 0);
-  std::string expected = "\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;year;company_folder;path;sha256;pages\r\n";
+  std::string expected =
+      "\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;year;company_folder;path;sha256;pages;note;login;address;"
+      "position;prev_hash;hash\r\n";
   ASSERT_EQ(csv.out.substr(0, expected.size()), expected);
   EXPECT_NE(csv.out.find(";card;" + other + ";" + othername + ";1999;kalibra;" + t / "b.pdf" + ";" +
                          sha256file(t / "b.pdf") + ";"),
@@ -617,7 +635,8 @@ TEST(registercli, everyDocumentOfAPersonIsEntered) {
     EXPECT_EQ(entries[i]["sha256"], sha256file(path)) << path;
     EXPECT_EQ(cli(root, "verify '" + path + "'").status, 0) << path;
     if (pdftools()) {
-      EXPECT_EQ(pdfkeywords(path), "Iktatószám: " + entries[i]["serial"].get<std::string>()) << path;
+      EXPECT_EQ(pdfkeywords(path).rfind("Iktatószám: " + entries[i]["serial"].get<std::string>() + "; Lánc: ", 0), 0u)
+          << path;
     }
   }
   EXPECT_EQ(serials.size(), entries.size());

@@ -67,6 +67,44 @@ TEST(settings, firstRunCreatesFolderAndBothKeys) {
   EXPECT_FALSE(s.defaultreader);
 }
 
+TEST(settings, windowPlace) {
+  struct {
+    const char* text;
+    std::optional<windowplace> place;
+  } cases[] = {
+      {"120;80;1560;900;0", windowplace{120, 80, 1560, 900, false}},
+      {" -1600 ; 0;800;600;1", windowplace{-1600, 0, 800, 600, true}},
+      {"", std::nullopt},
+      {"120;80;1560;900", std::nullopt},
+      {"120;80;1560;900;0;7", std::nullopt},
+      {"120;80;0;900;0", std::nullopt},
+      {"120;80;-5;900;0", std::nullopt},
+      {"120;80;1560;900;2", std::nullopt},
+      {"a;80;1560;900;0", std::nullopt},
+      {"120;80;99999999999;900;0", std::nullopt},
+      {"--1;80;1560;900;0", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readwindowplace(c.text), c.place) << c.text;
+    if (c.place) {
+      EXPECT_EQ(readwindowplace(windowplacetext(*c.place)), c.place) << c.text;
+    }
+  }
+  // Kept in the settings file with the name filter's way, and read back.
+  tempfolder t;
+  settings s{"/data", true};
+  s.window = windowplace{10, 20, 1300, 800, true};
+  s.accentfreefilter = true;
+  writesettings(t / "v.par", s);
+  EXPECT_NE(readall(t / "v.par").find("ablak helye=10;20;1300;800;1\nékezet nélküli szűrés=1\n"), std::string::npos);
+  settings back = readsettings(t / "v.par", "/x");
+  EXPECT_EQ(back.window, s.window);
+  EXPECT_TRUE(back.accentfreefilter);
+  // A garbled place is no place: the window opens at its start-up size.
+  writetext(t / "v.par", "[exepar]\nablak helye=sok\n");
+  EXPECT_EQ(readsettings(t / "v.par", "/x").window, std::nullopt);
+}
+
 TEST(settings, otherEntriesSurviveByteForByte) {
   tempfolder t;
   std::string before =

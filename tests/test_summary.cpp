@@ -703,8 +703,9 @@ TEST(summary, issuerBlockFromTheSettingsFileAndTheOptions) {
     }
   text = run(" --issuer 'Kiss Béla' --place Győr");
   EXPECT_NE(text.out.find("\nKelt: Győr, " + today() + ".\nKiállította: Kiss Béla\n"), std::string::npos) << text.out;
-  // The settings file is only read.
-  EXPECT_EQ(readfile(joinpath(root.path(), "Params/Veltor/veltor.par")), before);
+  // The settings file is only read (the register's last entry aside, kept
+  // in a section of its own after the others).
+  EXPECT_EQ(readfile(joinpath(root.path(), "Params/Veltor/veltor.par")).substr(0, before.size()), before);
   // Without either: no block.
   EXPECT_EQ(cli("summary '" + a.t.path() + "' --azon " + azon).out.find("Kelt:"), std::string::npos);
 }

@@ -95,6 +95,21 @@ TEST(employeetable, nameFilter) {
   EXPECT_EQ(t.visiblecount(), 5u);
 }
 
+TEST(employeetable, nameFilterIgnoringAccents) {
+  memtable t = makeemployeetable();
+  rebuildemployeetable(t);
+  for (const char* n : {"Kovács Anna", "KOVÁCS ANNA", "Németh Ödön", "NEMETH ODON", "Tóth Éva"}) t.append(employee(n));
+  struct {
+    const char* pattern;
+    size_t rows;
+  } cases[] = {{"ovacs", 2}, {"ovács", 2},    {"nemeth", 2}, {"NÉMETH", 2}, {"odon", 2},
+               {"ődön", 2},  {"toth eva", 1}, {"x", 0},      {"", 0}};
+  for (const auto& c : cases) {
+    filterbyname(t, c.pattern, true);
+    EXPECT_EQ(t.visiblecount(), c.rows) << c.pattern;
+  }
+}
+
 TEST(memtable, locateEditAndPost) {
   memtable t(textunit::chars);
   t.addfield("azon", fieldtype::text, 11);

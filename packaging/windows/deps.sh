@@ -5,6 +5,8 @@
 #
 #   deps.sh                  build what is missing (each library once: a second run does nothing)
 #   deps.sh --prefix         print the prefix and exit
+#   deps.sh --quick          exit 0 when the libraries are ready or a prebuilt archive of them is at
+#                            hand (a run takes minutes), 1 when a run would build them from source
 #   deps.sh --rebuild LIB…   build those libraries again (zlib, icu, qt, …)
 #
 # The prefix is $DOSBER_WINDOWS_CACHE/<versions> (default cache
@@ -35,7 +37,13 @@ sqlite-3.40.1 nettle-3.8.1 googletest-1.12.1 libpq-15"
 name=qt6.4.2-icu72.1-r$recipe
 prefix=$cache/$name
 prebuilt=${DOSBER_WINDOWS_PREBUILT-$(cd "$here/../../.." && pwd)/shared/windows-deps}
+steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt libpq"
 if [ "${1:-}" = --prefix ]; then echo "$prefix"; exit 0; fi
+if [ "${1:-}" = --quick ]; then
+  for s in $steps; do [ -e "$prefix/stamps/$s" ] || { [ -n "$prebuilt" ] &&
+    [ -f "$prebuilt/dosber-windows-$name.tar.xz" ]; exit; }; done
+  exit 0
+fi
 rebuild=
 if [ "${1:-}" = --rebuild ]; then
   shift
@@ -93,7 +101,6 @@ if [ -n "$missing" ]; then
   fi
 fi
 
-steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt libpq"
 ready=1
 # Prefixes made before RapidJSON, or before libpq's threads were renamed.
 [ -d "$prefix/include/rapidjson" ] || rm -f "$prefix/stamps/headers"
@@ -121,7 +128,6 @@ unpackprebuilt() {
   fi
   local tmp=$cache/.unpack-$$ s wanted= v old
   rm -rf "$tmp"; mkdir -p "$tmp"
-  note "unpacking $archive ($(sha256sum "$archive" | cut -c1-16)…)"
   if ! tar -xJf "$archive" -C "$tmp" || [ ! -f "$tmp/$name/VERSIONS" ] || [ ! -f "$tmp/$name/toolchain.cmake" ]; then
     rm -rf "$tmp"; note "$archive is not a prefix for $name: building from source"; return 0
   fi
@@ -134,6 +140,7 @@ unpackprebuilt() {
   done < "$tmp/$name/VERSIONS"
   for s in $(ls "$tmp/$name/stamps"); do done_ "$s" || wanted=1; done
   if [ -z "$wanted" ]; then rm -rf "$tmp"; return 0; fi
+  note "unpacking $archive (SHA-256 $(sha256sum "$archive" | cut -c1-16)…)"
   old=$(sed -n 's|^set(DOSBER_WINDOWS_DEPS "\(.*\)")$|\1|p' "$tmp/$name/toolchain.cmake")
   if [ -n "$old" ] && [ "$old" != "$prefix" ]; then
     grep -rlIF "$old" "$tmp/$name" | xargs -r -d '\n' sed -i "s|$old|$prefix|g"

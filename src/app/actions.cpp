@@ -9,8 +9,11 @@
 #include "app/aboutdialog.h"
 #include "app/desktop.h"
 #include "app/employeemodel.h"
+#include "app/keys.h"
 #include "app/mainwindow.h"
+#include "app/registerdialog.h"
 #include "app/searchdialog.h"
+#include "base/paths.h"
 
 namespace dosber {
 namespace {
@@ -43,6 +46,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     // The labels' share of the line follows its width.
     StatusInfo->updateGeometry();
     StatusCard->updateGeometry();
+  } else if (enterpressesbutton(watched, e)) {
+    return true;  // "Karton" with the keyboard on it, as the space bar
+  } else if (watched == Edit1 && e->type() == QEvent::KeyPress) {
+    if (filterkey(static_cast<QKeyEvent*>(e))) return true;
   } else if (watched == DBGrid1 && e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     int last = static_cast<int>(employees_.active() ? employees_.visiblecount() : 0) - 1;
@@ -55,6 +62,45 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+bool TForm1::filterkey(const QKeyEvent* key) {
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_Down: break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // The one row the pattern leaves is the one asked for.
+      if (employees_.active() && employees_.visiblecount() == 1) {
+        selectrow(0);
+        Button1Click();
+        return true;
+      }
+      break;
+    default: return false;
+  }
+  if (employees_.active() && !employees_.empty() && !DBGrid1->currentIndex().isValid()) selectrow(0);
+  DBGrid1->setFocus();
+  return true;
+}
+
+void TForm1::currentpersoncards() {
+  if (currentrowready()) personcards(employees_.text("azon"));
+}
+
+void TForm1::currentpersonsummary() {
+  if (currentrowready()) personsummary(employees_.text("azon"));
+}
+
+registerdialog::owneractions TForm1::registeractions() {
+  registerdialog::owneractions actions;
+  actions.defaultviewer = [this] { return CheckBox1->isChecked(); };
+  actions.savepath = [this](QWidget* parent, const std::string& proposed, const QString& title, const QString& filter) {
+    return choosesavepath(parent, proposed, title, filter);
+  };
+  actions.saved = [this](const std::string& path) { notesaved(path); };
+  actions.preview = [this](const std::string& path) { return showpreview(path, lastcomponent(path)) != nullptr; };
+  return actions;
 }
 
 void TForm1::gridmenu(const QPoint& at) {
@@ -82,6 +128,7 @@ searchdialog* TForm1::opensearch() {
             [this, dialog](const foundemployment& e) { personcards(e.azon, dialog); });
     connect(dialog, &searchdialog::summaryrequested, this,
             [this, dialog](const foundemployment& e) { personsummary(e.azon, dialog); });
+    connect(dialog, &searchdialog::notice, this, [this, dialog](const QString& text) { desk_.warning(dialog, text); });
   }
   dialog->show();
   dialog->raise();
@@ -101,6 +148,9 @@ void TForm1::openemployment(const foundemployment& e) {
       handler();
     return true;
   };
+  // The grid shows the found employment among all the company's rows: a
+  // pattern left in the box would not be applied to them.
+  Edit1->clear();
   if (!choose(ComboBox1, e.yearfolder, [this] { ComboBox1Change(); })) return;
   if (!choose(ComboBox2, e.companyfolder, [this] { ComboBox2Change(); })) return;
   if (employees_.active() && employees_.locate({"azon", "bdatum"}, {e.azon, e.bdatum})) {
@@ -124,8 +174,9 @@ void TForm1::choosedatafolder() {
   // Nothing of the previous archive stays in sight: the grid and the panel
   // are empty, as at start-up.
   model_->suspend();
-  employees_.clear();
+  forgetload();
   model_->resume();
+  Edit1->clear();
   loaded_ = false;
   yearfolder_.clear();
   fitcolumns();

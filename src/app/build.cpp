@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <string>
@@ -74,6 +75,21 @@ void centre(QWidget* window) {
   }
 }
 
+// The screen that shows most of a rectangle, else the primary one.
+QScreen* screenof(const QRect& r) {
+  QScreen* best = QGuiApplication::primaryScreen();
+  long most = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    QRect common = screen->availableGeometry().intersected(r);
+    long area = static_cast<long>(common.width()) * common.height();
+    if (!common.isEmpty() && area > most) {
+      most = area;
+      best = screen;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void TForm1::buildlayout() {
@@ -108,7 +124,20 @@ void TForm1::buildlayout() {
     if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
   fitcolumns();
   adjustSize();
-  centre(this);
+}
+
+void TForm1::placewindow(const std::optional<windowplace>& saved) {
+  // The start-up size is the smallest one; the window opens where it was.
+  if (!saved) {
+    centre(this);
+    return;
+  }
+  QRect rect(saved->left, saved->top, saved->width, saved->height);
+  QScreen* screen = screenof(rect);
+  if (!screen) return;
+  int titlebar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  setGeometry(savedrect(rect, minimumSizeHint().expandedTo(size()), screen->availableGeometry(), titlebar));
+  if (saved->maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // The year and company lists, and the viewer's check box beside them.
@@ -283,8 +312,7 @@ void TForm1::buildmenus() {
   file->addSeparator();
   file->addAction("Karton mentése…", QKeySequence::Save, this, [this] { savecardas(); });
   file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
-  file->addAction("Kiadott dokumentumok…", this,
-                  [this] { showregisterdialog(this, desk_, [this] { return CheckBox1->isChecked(); }); });
+  file->addAction("Kiadott dokumentumok…", this, [this] { showregisterdialog(this, desk_, registeractions()); });
 #ifdef DOSBER_PREVIEW
   PreviewAction = file->addAction("Beépített előnézet");
 #else
@@ -293,15 +321,23 @@ void TForm1::buildmenus() {
 #endif
   PreviewAction->setCheckable(true);
   PreviewAction->setToolTip("Minden PDF a program saját előnézetében nyílik meg");
+  // The check box is no tab stop: the menu brings it within the keyboard's reach.
+  ReaderAction = file->addAction(CheckBox1->text());
+  ReaderAction->setCheckable(true);
+  ReaderAction->setChecked(CheckBox1->isChecked());
+  connect(ReaderAction, &QAction::toggled, CheckBox1, &QCheckBox::setChecked);
+  connect(CheckBox1, &QCheckBox::toggled, ReaderAction, &QAction::setChecked);
+  AccentsAction = file->addAction("Szűrés ékezetek nélkül");
+  AccentsAction->setCheckable(true);
+  AccentsAction->setToolTip("A „Keresés (minta)” az ékezeteket sem nézi: a „nemeth” megtalálja Némethet");
+  connect(AccentsAction, &QAction::toggled, this, [this] { Edit1Change(); });
   file->addSeparator();
   file->addAction("Kilépés", QKeySequence::Quit, this, [this] { close(); });
   QMenu* person = menuBar()->addMenu("&Személy");
-  person->addAction("Összes karton", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this, [this] {
-    if (employees_.active() && !employees_.empty()) personcards(employees_.text("azon"));
-  });
-  person->addAction("Kereseti összesítő", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this, [this] {
-    if (employees_.active() && !employees_.empty()) personsummary(employees_.text("azon"));
-  });
+  person->addAction("Összes karton", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this,
+                    [this] { currentpersoncards(); });
+  person->addAction("Kereseti összesítő", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this,
+                    [this] { currentpersonsummary(); });
   person->addSeparator();
   person->addAction("A kiállító adatai…", this, [this] { askissuer(this); });
   QMenu* help = menuBar()->addMenu("Sú&gó");

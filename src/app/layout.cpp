@@ -22,4 +22,15 @@ QRect placerect(const place& p, QSize growth, int textwidth, const QRect& previo
   return r;
 }
 
+QRect savedrect(QRect saved, QSize minimum, QRect room, int titlebar) {
+  room.setTop(std::min(room.top() + titlebar, room.bottom()));
+  QRect r = saved;
+  r.setWidth(std::max(minimum.width(), std::min(r.width(), room.width())));
+  r.setHeight(std::max(minimum.height(), std::min(r.height(), room.height())));
+  int x = std::max(room.left(), std::min(r.left(), room.left() + room.width() - r.width()));
+  int y = std::max(room.top(), std::min(r.top(), room.top() + room.height() - r.height()));
+  r.moveTopLeft(QPoint(x, y));
+  return r;
+}
+
 }  // namespace dosber

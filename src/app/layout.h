@@ -74,4 +74,11 @@ inline constexpr place places[] = {
 // after); previous: the rectangle of the place before it in the table.
 QRect placerect(const place& p, QSize growth, int textwidth, const QRect& previous);
 
+// Where a window opens that was at saved when it last closed: there, moved
+// and shrunk onto room (the screen's available area) where it does not fit,
+// but never smaller than minimum; on a screen smaller than that, its top
+// left corner stays on the screen, so that its title bar and menus can be
+// reached. titlebar: the room kept above the window for its frame.
+QRect savedrect(QRect saved, QSize minimum, QRect room, int titlebar);
+
 }  // namespace dosber

@@ -60,7 +60,11 @@ void TForm1::FormCreate(const QStringList& arguments) {
   issuer_ = st.issuer;
   issuerasked_ = st.issuerasked;
   PreviewAction->setChecked(st.preview);
+  AccentsAction->setChecked(st.accentfreefilter);
+  placewindow(st.window);
   fillyears();
+  // Nothing is loaded yet: the keyboard starts at the year list.
+  ComboBox1->setFocus();
 }
 
 void TForm1::fillyears() {
@@ -95,27 +99,51 @@ void TForm1::ComboBox2Change() {
   int index = ComboBox2->currentIndex();
   if (index <= 0) return;
   std::string company = s(ComboBox2->itemText(index));
-  bool suspended = false;
-  bool ok = guarded([&] {
-    std::optional<std::string> folder = companypath(yearfolder_, company);
-    if (!folder) {
-      desk_.warning(this, not_a_company);
-      return;
-    }
-    model_->suspend();
-    suspended = true;
+  std::optional<std::string> folder;
+  if (!guarded([&] { folder = companypath(yearfolder_, company); })) return;
+  if (!folder) {
+    desk_.warning(this, not_a_company);
+    return;
+  }
+  model_->suspend();
+  forgetload();
+  std::string failed;
+  try {
     loadcompanyinyear(state_, employees_, yearfolder_, *folder, &progress_, &datafolder_);
-  });
-  if (!suspended) return;
+  } catch (const std::exception& e) {
+    failed = loadfailure(e, *folder);
+  }
   loaded_ = true;
-  note_ = ok ? note::none : note::loadfailed;
+  // A folder without dt.dat loads without rows (the file counts as absent):
+  // the status line says why.
+  bool noemployees = failed.empty() && !isfile(joinpath(*folder, "dt.dat"));
+  note_ = !failed.empty() ? note::loadfailed : noemployees ? note::noemployeefile : note::none;
   notefolder_ = joinpath(lastcomponent(yearfolder_), company);
   model_->resume();
   fitcolumns();
   if (employees_.active() && !employees_.empty()) selectrow(0);
   showcurrent();
   updatestatus();
+  // The grid and the status line show what the failed load left while the
+  // error is read.
+  if (!failed.empty()) desk_.error(this, q(failed));
   DBGrid1->setFocus();
+}
+
+void TForm1::forgetload() {
+  employees_.clear();
+  state_.hasyear = false;
+  state_.yeartext.clear();
+  state_.companyfolder.clear();
+  state_.companyname.clear();
+  state_.companytaxnumber.clear();
+}
+
+std::string TForm1::loadfailure(const std::exception& e, const std::string& folder) const {
+  auto* f = dynamic_cast<const failure*>(&e);
+  std::string text = describe(e);
+  if (!f || f->path().empty()) text += "\nA cég könyvtára: " + folder;
+  return text;
 }
 
 void TForm1::fitcolumns() {
@@ -168,7 +196,7 @@ void TForm1::Edit1Change() {
   guarded([&] {
     employees_.clearfilter();
     std::string text = s(Edit1->text());
-    if (!text.empty()) filterbyname(employees_, trimcontrol(text));
+    if (!text.empty()) filterbyname(employees_, trimcontrol(text), AccentsAction->isChecked());
   });
   model_->resume();
   spreadcolumns();  // the rows may need the scroll bar now, or no more
@@ -202,6 +230,7 @@ QString TForm1::detailtext(const QString& field) const {
 }
 
 void TForm1::Button1Click() {
+  // The wage card's own message where the table shows no row.
   if (!employees_.active() || employees_.empty()) {
     desk_.warning(this, "Nem adta meg az adatok helyét!");
     ComboBox1->setFocus();
@@ -226,19 +255,24 @@ void TForm1::updatestatus() {
     case note::yearchosen: note = "Választott év: " + q(notefolder_) + " – válasszon céget."; break;
     case note::nocompanies: note = "Választott év: " + q(notefolder_) + ". Ebben az évben nincs cég."; break;
     case note::loadfailed: note = "A betöltés nem sikerült: " + q(notefolder_) + "."; break;
+    case note::noemployeefile: note = "Hiányzik a dolgozói törzsfájl (dt.dat): " + q(notefolder_) + "."; break;
     case note::none: break;
   }
   if (!loaded_) {
     StatusInfo->setparts({}, note.isEmpty() ? "Nincs betöltött cég. Adatkönyvtár: " + q(datafolder_) : note);
   } else {
     // The row count first: it stays whole where the company's name gives way.
-    size_t rows = employees_.rowcount();
+    size_t rows = employees_.active() ? employees_.rowcount() : 0;
     QString count = employees_.filtered()
                         ? QString("%1 / %2 jogviszony (szűrve)").arg(employees_.visiblecount()).arg(rows)
                         : QString("%1 jogviszony").arg(rows);
-    QString place =
-        q(state_.yeartext) + ", " + q(state_.companyname) + " (" + q(lastcomponent(state_.companyfolder)) + ")";
-    StatusInfo->setparts(count + " – ", note.isEmpty() ? place : note + " A táblázatban: " + place);
+    // A load shows all its rows, while the box keeps its text until it is
+    // edited: said, so that the grid is not taken for filtered.
+    if (!employees_.filtered() && !Edit1->text().isEmpty()) count += " (a minta nincs alkalmazva)";
+    QString place = loadedplace();
+    StatusInfo->setparts(count + " – ", note.isEmpty()    ? place
+                                        : place.isEmpty() ? note
+                                                          : note + " A táblázatban: " + place);
   }
   if (lastcard_.empty())
     StatusCard->setparts({}, {});
@@ -246,17 +280,47 @@ void TForm1::updatestatus() {
     StatusCard->setparts("Utolsó fájl: ", q(lastcard_));
 }
 
+QString TForm1::loadedplace() const {
+  // Nothing where the load failed before the table was built.
+  if (!employees_.active()) return {};
+  QStringList parts;
+  for (const std::string& part : {state_.yeartext, trimmed(state_.companyname)})
+    if (!part.empty()) parts << q(part);
+  QString place = parts.join(", ");
+  if (!state_.companyfolder.empty())
+    place += (place.isEmpty() ? "(" : " (") + q(lastcomponent(state_.companyfolder)) + ")";
+  return place;
+}
+
+bool TForm1::currentrowready() {
+  if (!employees_.active()) {
+    desk_.warning(this, no_company);
+    return false;
+  }
+  if (employees_.empty() || employees_.currentrow() < 0) {
+    desk_.warning(this, no_row);
+    return false;
+  }
+  return true;
+}
+
 bool TForm1::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) DBGrid1->setFocus();
+  // The grid takes the keyboard each time the window is activated; before
+  // any company is loaded it has nothing to offer, and the year list does.
+  if (e->type() == QEvent::WindowActivate)
+    (employees_.active() ? static_cast<QWidget*>(DBGrid1) : ComboBox1)->setFocus();
   return QMainWindow::event(e);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // The settings are written once, at close; a failed write is shown, and
   // the window closes all the same.
+  QRect normal = isMaximized() || isFullScreen() || isMinimized() ? normalGeometry() : geometry();
+  std::optional<windowplace> place;
+  if (normal.isValid()) place = windowplace{normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
   guarded([&] {
     writesettings(settingspath(), settings{datafolder_, CheckBox1->isChecked(), savefolder_, PreviewAction->isChecked(),
-                                           issuer_, issuerasked_});
+                                           issuer_, issuerasked_, place, AccentsAction->isChecked()});
   });
   event->accept();
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/registerdialog.h"
 #include "app/statusline.h"
 #include "app/trackbarprogress.h"
 #include "base/settings.h"
@@ -64,6 +65,8 @@ class TForm1 : public QMainWindow {
   statuslabel* StatusInfo;    // what is loaded, and what was last done
   statuslabel* StatusCard;    // the last card written
   QAction* PreviewAction;     // "Beépített előnézet": every PDF in the program's own preview
+  QAction* ReaderAction;      // CheckBox1 in the Fájl menu, so that the keyboard reaches it
+  QAction* AccentsAction;     // "Szűrés ékezetek nélkül": the name filter ignores accents
 
   memtable& employees() { return employees_; }
   const std::string& datafolder() const { return datafolder_; }
@@ -93,6 +96,9 @@ class TForm1 : public QMainWindow {
   void choosedatafolder();
   void personcards(const std::string& azon, QWidget* parent = nullptr);
   void personsummary(const std::string& azon, QWidget* parent = nullptr);
+  // The person's documents of the grid's current row (Ctrl+Shift+K, Ctrl+Shift+O).
+  void currentpersoncards();
+  void currentpersonsummary();
   // Asks who issues the earnings summary (remembered in the settings file
   // at close), and the TAJ number and tax identifier of the grid's person
   // (for that person's documents in this session).
@@ -130,7 +136,17 @@ class TForm1 : public QMainWindow {
 
   // Start-up and the controls' handlers (mainwindow.cpp).
   void FormCreate(const QStringList& arguments);
+  // Where the window was when it closed, kept on the screen; the first time
+  // the start-up size in the centre.
+  void placewindow(const std::optional<windowplace>& saved);
   void fillyears();
+  // Nothing of the previous company load stays: the table, the year and the
+  // company are forgotten before a load, so that one that fails early leaves
+  // no rows of another company under the new one's name.
+  void forgetload();
+  // The message of a failed load: the reader's, naming the company folder
+  // where the failure names no file.
+  std::string loadfailure(const std::exception& e, const std::string& folder) const;
   void showcurrent();
   // Sizes the grid's columns to their texts, then shares the grid's width.
   void fitcolumns();
@@ -138,6 +154,11 @@ class TForm1 : public QMainWindow {
   // shortened) where they do not fit, and takes what the grid grows by.
   void spreadcolumns();
   void updatestatus();
+  // "1995, Kalibra Bt. (alfa)": what the grid holds, of the parts known.
+  QString loadedplace() const;
+  // The grid's current row where there is one; otherwise the message why
+  // not ("Nincs betöltött cég.", "Nincs kiválasztott sor.") and false.
+  bool currentrowready();
   // Runs a step; a failure is shown in the error dialog (of parent, else of
   // the window). False when it failed.
   bool guarded(const std::function<void()>& f, QWidget* parent = nullptr);
@@ -146,6 +167,11 @@ class TForm1 : public QMainWindow {
   // A key of the window's menus, which its widgets must not take for themselves.
   bool windowshortcut(const QKeyEvent* key) const;
   void gridmenu(const QPoint& at);
+  // Down and Enter in the name filter's box go to the grid; Enter writes
+  // the card of the one row the pattern leaves. False for other keys.
+  bool filterkey(const QKeyEvent* key);
+  // What the list of issued documents uses of the window.
+  registerdialog::owneractions registeractions();
 
   // The documents it writes (output.cpp).
   // The wage card of the grid's current row, its card data read for it.
@@ -176,6 +202,9 @@ class TForm1 : public QMainWindow {
   // when cancelled.
   std::string choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
                              const QString& filter);
+  // A file the user chose was written: its folder is proposed next time and
+  // the status line names it.
+  void notesaved(const std::string& path);
   void noteoutput(const std::string& path);  // the status line names the last file written
   // A person's document from the whole-archive walk, made on a worker thread.
   bool persondocuments(const std::string& azon, QWidget* parent, const QString& label,
@@ -197,7 +226,7 @@ class TForm1 : public QMainWindow {
   };
   std::vector<detail> details_;
   // What the status line tells besides the loaded company.
-  enum class note { none, yearchosen, nocompanies, loadfailed, noyears, nofolder } note_ = note::none;
+  enum class note { none, yearchosen, nocompanies, loadfailed, noemployeefile, noyears, nofolder } note_ = note::none;
   std::string notefolder_;
   bool loaded_ = false;
   std::string lastcard_;
@@ -220,5 +249,9 @@ class TForm1 : public QMainWindow {
   std::vector<int> gridtitles_;  // their titles without the header's spare room
   std::vector<int> gridtexts_;   // their widest texts
 };
+
+// The added actions' messages where there is nothing to act on.
+inline constexpr const char* no_company = "Nincs betöltött cég.";
+inline constexpr const char* no_row = "Nincs kiválasztott sor.";
 
 }  // namespace dosber

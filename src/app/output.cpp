@@ -54,38 +54,32 @@ std::string TForm1::cardfilename() const {
 }
 
 void TForm1::savecardas() {
-  if (!employees_.active() || employees_.empty()) {
-    desk_.warning(this, "Nem adta meg az adatok helyét!");
-    return;
-  }
+  if (!currentrowready()) return;
   std::string path = choosesavepath(this, cardfilename(), "A karton mentése", "PDF (*.pdf)");
   if (path.empty()) return;
   guarded([&] {
     size_t row = static_cast<size_t>(employees_.currentrow());
     std::unique_ptr<tpdflist> card = layoutcurrentcard();
-    if (issuedocument(*card, path, this, cardlayout(row), cardfacts(row))) {
-      savefolder_ = parentpath(path);
-      noteoutput(path);
-    }
+    if (issuedocument(*card, path, this, cardlayout(row), cardfacts(row))) notesaved(path);
   });
   progress_.setposition(0);
 }
 
 void TForm1::exportrows() {
   if (!employees_.active()) {
-    desk_.warning(this, "Nem adta meg az adatok helyét!");
+    desk_.warning(this, no_company);
     return;
   }
   std::string proposed = state_.yeartext + " " + lastcomponent(state_.companyfolder) + ".csv";
   std::string path = choosesavepath(this, proposed, "Exportálás CSV fájlba", "CSV (*.csv)");
   if (path.empty()) return;
   guarded([&] {
+    // The columns named as the window names them; dosber-cli keeps the field names.
     std::ostringstream out;
-    writecsv(out, employees_);
+    writecsv(out, employees_, csvheader::captions);
     if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
     savefile(path, out.str());
-    savefolder_ = parentpath(path);
-    noteoutput(path);
+    notesaved(path);
   });
 }
 
@@ -178,6 +172,11 @@ void TForm1::noteoutput(const std::string& path) {
   updatestatus();
 }
 
+void TForm1::notesaved(const std::string& path) {
+  savefolder_ = parentpath(path);
+  noteoutput(path);
+}
+
 std::string TForm1::choosesavepath(QWidget* parent, const std::string& proposedname, const QString& title,
                                    const QString& filter) {
   std::string folder = savefolder_;
@@ -219,8 +218,7 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname, 
           if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
           savefile(path, bytes);
         }
-        savefolder_ = parentpath(path);
-        noteoutput(path);
+        notesaved(path);
       },
       parent);
 }

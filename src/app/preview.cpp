@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPdfDocumentRenderOptions>
 #include <QPdfPageNavigator>
+#include <QPdfSelection>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,6 +14,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "app/keys.h"
 
 namespace dosber {
 namespace {
@@ -87,9 +91,16 @@ QHBoxLayout* previewwindow::buildbar() {
   printbutton->setToolTip("Ctrl+P");
   savebutton = new QPushButton("Mentés…", this);
   savebutton->setToolTip("Ctrl+S");
-  externalbutton = new QPushButton("Megnyitás külső programban", this);
-  for (QPushButton* b : {previous, next, fitbutton, smaller, larger, printbutton, savebutton, externalbutton})
-    b->setFocusPolicy(Qt::NoFocus);
+  externalbutton = new QPushButton("&Megnyitás külső programban", this);  // Alt+M
+  externalbutton->setToolTip("Alt+M");
+  // Tab goes from the page along the buttons, left to right, and back to the page.
+  QWidget* before = view;
+  for (QPushButton* b : {previous, next, fitbutton, smaller, larger, printbutton, savebutton, externalbutton}) {
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->installEventFilter(this);  // Enter presses it
+    setTabOrder(before, b);
+    before = b;
+  }
   // Signs are no names for a screen reader.
   previous->setAccessibleName("Előző oldal");
   next->setAccessibleName("Következő oldal");
@@ -151,6 +162,11 @@ bool previewwindow::open(const QString& file, const QString& proposedname) {
   return true;
 }
 
+bool previewwindow::eventFilter(QObject* watched, QEvent* event) {
+  if (enterpressesbutton(watched, event)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
 int previewwindow::currentpage() const { return view->pageNavigator()->currentPage(); }
 
 void previewwindow::gotopage(int page) {
@@ -163,7 +179,12 @@ void previewwindow::showcounter() {
   pagelabel->setText(pagecount() ? QString("%1/%2").arg(currentpage() + 1).arg(pagecount()) : QString());
   pagelabel->setAccessibleName(pagecount() ? QString("Oldal: %1 / %2").arg(currentpage() + 1).arg(pagecount())
                                            : "Oldal");
+  // A screen reader reads the page shown: its text as the document lays it
+  // out, the same the picture is drawn from.
+  view->setAccessibleDescription(pagecount() ? pagetext(currentpage()) : QString());
 }
+
+QString previewwindow::pagetext(int page) { return document_.getAllText(page).text(); }
 
 double previewwindow::zoomfactor() const {
   if (view->zoomMode() == QPdfView::ZoomMode::Custom) return view->zoomFactor();

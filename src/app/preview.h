@@ -34,6 +34,8 @@ class previewwindow : public QWidget {
   int currentpage() const;  // from 0
   void gotopage(int page);
   QString counter() const { return pagelabel->text(); }
+  // The text of a page (from 0), as the document lays it out.
+  QString pagetext(int page);
   // The factor the page is drawn with (1 = its size at the screen's points).
   double zoomfactor() const;
   void zoom(double factor);
@@ -51,6 +53,9 @@ class previewwindow : public QWidget {
   QPushButton* printbutton;
   QPushButton* savebutton;
   QPushButton* externalbutton;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QHBoxLayout* buildbar();

@@ -42,37 +42,61 @@ class registermodel : public QAbstractTableModel {
 class registerdialog : public QDialog {
   Q_OBJECT
  public:
-  // defaultviewer: whether the system's PDF application opens a document
-  // (the main window's check box).
-  registerdialog(QWidget* parent, desktop& desk, std::function<bool()> defaultviewer,
-                 std::string location = registerlocation());
+  // What the window it belongs to does for it.
+  struct owneractions {
+    // Whether the system's PDF application opens a document (the main
+    // window's check box).
+    std::function<bool()> defaultviewer;
+    // The save dialog, in the folder last used for saving; empty when cancelled.
+    std::function<std::string(QWidget* parent, const std::string& proposedname, const QString& title,
+                              const QString& filter)>
+        savepath;
+    // A file the user chose was written.
+    std::function<void(const std::string& path)> saved;
+    // The program's own preview of a document; false where it cannot show it.
+    std::function<bool(const std::string& path)> preview;
+  };
+  registerdialog(QWidget* parent, desktop& desk, owneractions actions, std::string location = registerlocation());
 
   QLineEdit* Filter;  // name or identifier, as one types
   QTableView* List;
   QPushButton* OpenButton;    // "Megnyitás"
   QPushButton* ExportButton;  // "Exportálás…"
+  QPushButton* CloseButton;   // "Bezárás"
   QLabel* Where;              // the register's place
   QLabel* Count;              // how many entries are shown
+  QLabel* Saved;              // where the last export was written
 
   registermodel& model() { return model_; }
   // Reads the register again; false, after a message naming it, when it
   // cannot be read.
   bool reload();
   // Opens the document of the current row: its file when it is there and
-  // unchanged, its folder when the file has moved.
+  // unchanged (in the program's own preview where no viewer starts), its
+  // folder when the file has moved.
   void opencurrent();
   // The entries shown, as CSV, to a file the user chooses.
   void exportshown();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void arrange();
+  void connectactions();
   void updatecount();
+  // The columns sized to their texts, then sharing the list's width.
+  void fitcolumns();
+  void spreadcolumns();
+  void openfile(const registerentry& e);
   desktop& desk_;
-  std::function<bool()> defaultviewer_;
+  owneractions actions_;
   std::string location_;
   registermodel model_;
+  std::vector<int> wanted_;  // what the columns need, capped
 };
 
 // The dialog of the window (one at a time), read afresh and shown.
-registerdialog* showregisterdialog(QWidget* parent, desktop& desk, std::function<bool()> defaultviewer);
+registerdialog* showregisterdialog(QWidget* parent, desktop& desk, registerdialog::owneractions actions);
 
 }  // namespace dosber

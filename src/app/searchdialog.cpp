@@ -50,6 +50,8 @@ void searchdialog::buildfields() {
   born->setToolTip("Például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105");
   pattern->setToolTip("Névrészlet; kis- és nagybetű, ékezet nem számít");
   born->setInputMask("");
+  // The hint stays whole in the box.
+  born->setMinimumWidth(born->fontMetrics().horizontalAdvance(born->placeholderText()) + px(24));
   azon = new QLineEdit(this);
   azon->setObjectName("azon");
   azon->setPlaceholderText("Azonosító");
@@ -95,8 +97,28 @@ void searchdialog::buildactions() {
   bar->setAccessibleName("Folyamat");
   status = new QLabel(this);
   status->setAccessibleDescription("A keresés állapota");
-  // The skipped folders with their messages wrap instead of widening the dialog.
   status->setWordWrap(true);
+  // The folders the search could not read, under the results: the count
+  // first, then a line each.
+  skippedtitle = new QLabel(this);
+  skippedtitle->setObjectName("skippedtitle");
+  skipped = new QListWidget(this);
+  skipped->setObjectName("skipped");
+  skipped->setAccessibleName("Kihagyott könyvtárak");
+  skipped->setMaximumHeight(px(24) * 4);
+  skippedtitle->setBuddy(skipped);
+  showskipped({});
+}
+
+void searchdialog::showskipped(const std::vector<skippedfolder>& folders) {
+  skipped->clear();
+  for (const auto& f : folders) {
+    auto* item = new QListWidgetItem(q(f.folder) + ": " + q(f.message), skipped);
+    item->setToolTip(item->text());
+  }
+  skippedtitle->setText(QString("Kihagyva: %1 könyvtár").arg(folders.size()));
+  skippedtitle->setVisible(!folders.empty());
+  skipped->setVisible(!folders.empty());
 }
 
 void searchdialog::arrange() {
@@ -120,6 +142,8 @@ void searchdialog::arrange() {
   layout->addWidget(results, 1);
   layout->addLayout(actions);
   layout->addLayout(bottom);
+  layout->addWidget(skippedtitle);
+  layout->addWidget(skipped);
 }
 
 void searchdialog::connectactions() {
@@ -136,23 +160,17 @@ void searchdialog::connectactions() {
     personcards->setEnabled(selected() != nullptr);
     summary->setEnabled(selected() != nullptr);
   });
-  connect(summary, &QPushButton::clicked, this, [this] {
-    if (const foundemployment* e = selected()) emit summaryrequested(*e);
-  });
-  connect(personcards, &QPushButton::clicked, this, [this] {
-    if (const foundemployment* e = selected()) emit personcardsrequested(*e);
-  });
+  connect(summary, &QPushButton::clicked, this, [this] { personrequest(true); });
+  connect(personcards, &QPushButton::clicked, this, [this] { personrequest(false); });
   // Enter on a result opens it; the dialog's default button would search again.
   results->installEventFilter(this);
 
   // The person's documents of the selected result, with the main window's keys.
-  auto key = [this](const QKeySequence& keys, QPushButton* button) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, [button] {
-      if (button->isEnabled()) button->click();
-    });
+  auto key = [this](const QKeySequence& keys, bool summary) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, summary] { personrequest(summary); });
   };
-  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), personcards);
-  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), summary);
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), false);
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), true);
   setTabOrder(pattern, born);
   setTabOrder(born, azon);
   setTabOrder(azon, results);
@@ -163,6 +181,17 @@ void searchdialog::connectactions() {
 }
 
 searchdialog::~searchdialog() { stop(); }
+
+void searchdialog::personrequest(bool wantsummary) {
+  if (const foundemployment* e = selected()) {
+    if (wantsummary)
+      emit summaryrequested(*e);
+    else
+      emit personcardsrequested(*e);
+    return;
+  }
+  emit notice(running() ? "A keresés még tart." : "Nincs kiválasztott sor.");
+}
 
 void searchdialog::stop() {
   if (cancelled_) cancelled_->store(true);
@@ -196,6 +225,10 @@ void searchdialog::startsearch() {
   found_.clear();
   personcards->setEnabled(false);
   summary->setEnabled(false);
+  showskipped({});
+  // Nothing searched yet: an empty bar, also where the query is refused.
+  bar->setRange(0, 1);
+  bar->setValue(0);
   if (query.name.empty() && query.born.empty() && query.azon.empty()) {
     status->setText("Adjon meg egy névrészletet, születési időt vagy azonosítót!");
     return;
@@ -212,8 +245,6 @@ void searchdialog::startsearch() {
   finished_ = false;
   start->setEnabled(false);
   status->setText("Keresés...");
-  bar->setRange(0, 1);
-  bar->setValue(0);
   unsigned generation = ++generation_;
   cancelled_ = std::make_shared<std::atomic<bool>>(false);
   auto cancelled = cancelled_;
@@ -259,13 +290,8 @@ void searchdialog::finish(const searchresult& result) {
   results->setRowCount(0);
   addrows(found_);
   fitcolumns();
-  QString text = QString("%1 jogviszony.").arg(found_.size());
-  if (!result.skipped.empty()) {
-    QStringList skipped;
-    for (const auto& s : result.skipped) skipped << q(s.folder) + ": " + q(s.message);
-    text += QString(" Kihagyva: %1").arg(skipped.join("; "));
-  }
-  status->setText(text);
+  status->setText(QString("%1 jogviszony.").arg(found_.size()));
+  showskipped(result.skipped);
   if (bar->maximum() == 0) bar->setRange(0, 1);
   bar->setValue(bar->maximum());
 }
@@ -312,6 +338,12 @@ const foundemployment* searchdialog::selected() const {
 
 bool searchdialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == results && event->type() == QEvent::Resize) spreadcolumns();
+  // Coming into the results by the keyboard selects the current row (the
+  // first where there is none), so that the person's keys act at once.
+  if (watched == results && event->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason && results->rowCount() > 0 &&
+      results->selectedItems().isEmpty())
+    results->selectRow(std::max(results->currentRow(), 0));
   if (watched == results && event->type() == QEvent::KeyPress) {
     int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selected()) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -30,6 +31,8 @@ class searchdialog : public QDialog {
   QTableWidget* results;
   QProgressBar* bar;
   QLabel* status;
+  QLabel* skippedtitle;      // "Kihagyva: 2 könyvtár"
+  QListWidget* skipped;      // the folders that could not be read, a line each with its message
   QPushButton* personcards;  // "Összes karton" of the selected result's person
   QPushButton* summary;      // "Kereseti összesítő" of that person
 
@@ -48,6 +51,8 @@ class searchdialog : public QDialog {
   void chosen(const dosber::foundemployment& employment);
   void personcardsrequested(const dosber::foundemployment& employment);
   void summaryrequested(const dosber::foundemployment& employment);
+  // Something to tell the user ("Nincs kiválasztott sor.").
+  void notice(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +67,9 @@ class searchdialog : public QDialog {
   void addrows(const std::vector<foundemployment>& rows);
   void finish(const searchresult& result);
   void spreadcolumns();
+  // The person's document of the selected result, or why there is none.
+  void personrequest(bool summary);
+  void showskipped(const std::vector<skippedfolder>& folders);
 
   std::string datafolder_;
   std::thread worker_;

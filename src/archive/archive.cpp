@@ -87,7 +87,11 @@ std::string notidentifier(std::string_view azon) {
 
 int yearnumberof(const std::string& yearfolderpath) {
   std::string last = yearfolderpath.size() >= 2 ? yearfolderpath.substr(yearfolderpath.size() - 2) : yearfolderpath;
-  return tointeger(last);
+  try {
+    return tointeger(last);
+  } catch (const failure& e) {
+    throw e.at(yearfolderpath);  // the message names the folder whose name is no year
+  }
 }
 
 std::optional<std::string> companypath(const std::string& yearfolderpath, const std::string& companyname) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "base/errors.h"
@@ -48,7 +50,60 @@ writefault& fault() {
   return f;
 }
 
+// "<computer>" of a temporary file's name: the letters and digits of the
+// computer's name (files on a shared folder name the computer whose
+// process wrote them).
+std::string computertag() {
+  std::string out;
+  for (char c : hostname())
+    if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) && out.size() < 32)
+      out.push_back(c);
+  return out.empty() ? "x" : out;
+}
+
+constexpr std::string_view temporarymark = ".dosber-";
+
+// The folders whose temporary files this process has looked at.
+std::mutex cleanedlock;
+std::set<std::string>& cleanedfolders() {
+  static std::set<std::string> folders;
+  return folders;
+}
+
 }  // namespace
+
+std::string temporarypath(const std::string& target, unsigned long long tag) {
+  static const std::string computer = computertag();
+  std::string folder = parentpath(target);
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "%08llx", tag & 0xffffffffULL);
+  return joinpath(folder.empty() ? "." : folder, "." + lastcomponent(target) + std::string(temporarymark) + computer +
+                                                     "-" + std::to_string(processid()) + "-" + suffix);
+}
+
+void removestaletemporaries(const std::string& folder) {
+  {
+    std::lock_guard<std::mutex> guard(cleanedlock);
+    if (!cleanedfolders().insert(folder).second) return;
+  }
+  namespace fs = std::filesystem;
+  std::string mine = std::string(temporarymark) + computertag() + "-";
+  std::error_code ec;
+  for (fs::directory_iterator it(fspath(folder.empty() ? "." : folder), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = utf8path(it->path().filename());
+    size_t at = name.rfind(mine);
+    if (name.empty() || name[0] != '.' || at == std::string::npos) continue;
+    // "<process>-<tag>" after the computer's name.
+    std::string rest = name.substr(at + mine.size());
+    size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 8) continue;
+    if (rest.find_first_not_of("0123456789") < dash) continue;
+    long pid = std::atol(rest.substr(0, dash).c_str());
+    if (pid == processid() || processalive(pid)) continue;
+    std::error_code removed;
+    fs::remove(it->path(), removed);
+  }
+}
 
 std::string systemreason(int err) {
   switch (err) {
@@ -68,6 +123,7 @@ std::string systemreason(int err) {
 }
 
 void savefile(const std::string& path, std::string_view bytes) {
+  removestaletemporaries(parentpath(path));
   replacingfile file(path);
   auto fail = [&](const char* what, int err) {
     throw failure(std::string(what) + " (" + systemreason(err) + ")", path);

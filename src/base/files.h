@@ -8,8 +8,14 @@
 namespace dosber {
 
 // Throws a failure naming the file, with the reason, when the file cannot be
-// written; the old file, if any, stays as it was.
+// written; the old file, if any, stays as it was. The first write of a
+// process into a folder removes the temporary files that processes of this
+// computer which no longer run left there (killed while writing).
 void savefile(const std::string& path, std::string_view bytes);
+
+// The temporary files of processes of this computer that no longer run,
+// removed from the folder; once a process for each folder.
+void removestaletemporaries(const std::string& folder);
 
 // The reason of a failed system call, in the user's words where it is a
 // common one.

@@ -71,9 +71,19 @@ class readonlyfile {
 // A file opened with C's modes ("rb", "wb"); null with errno set.
 std::FILE* openfile(const std::string& path, const char* mode);
 
+// The hidden name of a temporary file beside target, tag making it unique:
+// ".<name>.dosber-<computer>-<process>-<tag>", so that one a process left
+// when it was killed can be told and removed (removestaletemporaries).
+std::string temporarypath(const std::string& target, unsigned long long tag);
+// This process's number, and whether a process of this computer runs.
+long processid();
+bool processalive(long pid);
+
 // A new file written beside its target and then put in the target's place
-// in one step, so that a failed write leaves the target as it was. The
-// temporary file is removed unless it has replaced the target.
+// in one step, so that a failed write leaves the target as it was: written,
+// synced to the disk, renamed, and the folder synced. The new file gets the
+// permissions the user's umask gives. The temporary file is removed unless
+// it has replaced the target.
 class replacingfile {
  public:
   explicit replacingfile(const std::string& target);
@@ -85,7 +95,7 @@ class replacingfile {
   bool created() const;
   // Writes some of the bytes: the count written, or -1 (error() says why).
   long long write(const char* data, size_t n);
-  // The bytes on the disk (readable by others, as a new file is) and the file closed.
+  // The bytes on the disk and the file closed.
   bool finish();
   // Puts the finished file in the target's place.
   bool replace();

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 
 #if defined(__linux__) && defined(__GLIBC__)
@@ -42,11 +45,13 @@ std::string environment(const char* name) {
 
 bool readonlyfile::open(const std::string& path) {
   close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO would keep open() waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = EINVAL;
     return false;
   }
   fd_ = fd;
@@ -89,9 +94,15 @@ readonlyfile::span readonlyfile::spanof(uint64_t offset, uint64_t length) const 
 std::FILE* openfile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 replacingfile::replacingfile(const std::string& target) : target_(target) {
-  std::string folder = parentpath(target);
-  temporary_ = joinpath(folder.empty() ? "." : folder, "." + lastcomponent(target) + ".XXXXXX");
-  fd_ = ::mkstemp(temporary_.data());
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned long long tag = static_cast<unsigned long long>(::time(nullptr)) * 2654435761u ^ (counter++ << 16) ^
+                             static_cast<unsigned long long>(attempt);
+    temporary_ = temporarypath(target, tag);
+    // 0666 less the umask, as any new file of the user.
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
   made_ = fd_ >= 0;
   if (!made_) error_ = errno;
 }
@@ -115,7 +126,7 @@ long long replacingfile::write(const char* data, size_t n) {
 }
 
 bool replacingfile::finish() {
-  if (::fchmod(fd_, 0644) != 0 || ::fsync(fd_) != 0) {
+  if (::fsync(fd_) != 0) {
     error_ = errno;
     return false;
   }
@@ -134,7 +145,21 @@ bool replacingfile::replace() {
     return false;
   }
   replaced_ = true;
+  // The rename itself on the disk: the folder's entry synced.
+  std::string folder = parentpath(target_);
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
+}
+
+long processid() { return static_cast<long>(::getpid()); }
+
+bool processalive(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 int makefolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }

@@ -164,13 +164,9 @@ std::FILE* openfile(const std::string& path, const char* mode) {
 
 replacingfile::replacingfile(const std::string& target) : target_(target) {
   static std::atomic<unsigned> counter{0};
-  std::string folder = parentpath(target);
-  std::string base = joinpath(folder.empty() ? "." : folder, "." + lastcomponent(target) + ".");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned long long mix = GetTickCount64() * 2654435761u ^ GetCurrentProcessId() ^ (counter++ << 20);
-    char suffix[16];
-    snprintf(suffix, sizeof suffix, "%06llx", mix & 0xffffff);
-    temporary_ = base + suffix;
+    unsigned long long mix = GetTickCount64() * 2654435761u ^ (counter++ << 20);
+    temporary_ = temporarypath(target, mix);
     HANDLE h =
         CreateFileW(widen(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -221,6 +217,18 @@ bool replacingfile::replace() {
   }
   replaced_ = true;
   return true;
+}
+
+long processid() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool processalive(long pid) {
+  if (pid <= 0) return false;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but another user's
+  DWORD code = 0;
+  bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+  CloseHandle(h);
+  return running;
 }
 
 int makefolder(const std::string& path) { return CreateDirectoryW(widen(path).c_str(), nullptr) ? 0 : lasterrno(); }

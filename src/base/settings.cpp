@@ -33,6 +33,8 @@ constexpr issuerkey issuerkeys[] = {
 };
 // Written whenever the user has been asked: its presence means asked.
 constexpr const char* askedkey = "kiállító szervezet";
+constexpr const char* windowkey = "ablak helye";
+constexpr const char* accentskey = "ékezet nélküli szűrés";
 
 std::string asciilower(std::string_view s) {
   std::string out(s);
@@ -179,6 +181,34 @@ bool readflag(std::string_view value, bool fallback) {
   return value[0] == '1';
 }
 
+std::optional<windowplace> readwindowplace(std::string_view text) {
+  int numbers[5];
+  size_t at = 0;
+  for (int i = 0; i < 5; ++i) {
+    size_t end = i < 4 ? text.find(';', at) : text.size();
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view part = trimcontrol(text.substr(at, end - at));
+    bool negative = !part.empty() && part[0] == '-';
+    if (negative) part.remove_prefix(1);
+    if (part.empty() || part.size() > 6) return std::nullopt;
+    int v = 0;
+    for (char c : part) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    numbers[i] = negative ? -v : v;
+    at = end + 1;
+  }
+  windowplace p{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4] == 1};
+  if (p.width <= 0 || p.height <= 0 || (numbers[4] != 0 && numbers[4] != 1)) return std::nullopt;
+  return p;
+}
+
+std::string windowplacetext(const windowplace& p) {
+  return std::to_string(p.left) + ";" + std::to_string(p.top) + ";" + std::to_string(p.width) + ";" +
+         std::to_string(p.height) + ";" + (p.maximized ? "1" : "0");
+}
+
 settings readsettings(const std::string& path, const std::string& programfolder) {
   inifile ini;
   ini.load(path);
@@ -190,6 +220,8 @@ settings readsettings(const std::string& path, const std::string& programfolder)
   s.preview = readflag(ini.value("exepar", previewkey), false);
   for (const issuerkey& k : issuerkeys) s.issuer.*k.text = ini.value("exepar", k.key);
   s.issuerasked = ini.has("exepar", askedkey);
+  s.window = readwindowplace(ini.value("exepar", windowkey));
+  s.accentfreefilter = readflag(ini.value("exepar", accentskey), false);
   return s;
 }
 
@@ -204,6 +236,9 @@ void writesettings(const std::string& path, const settings& s) {
   if (s.preview || !ini.value("exepar", previewkey).empty()) ini.set("exepar", previewkey, s.preview ? "1" : "0");
   if (s.issuerasked)
     for (const issuerkey& k : issuerkeys) ini.set("exepar", k.key, s.issuer.*k.text);
+  if (s.window) ini.set("exepar", windowkey, windowplacetext(*s.window));
+  if (s.accentfreefilter || !ini.value("exepar", accentskey).empty())
+    ini.set("exepar", accentskey, s.accentfreefilter ? "1" : "0");
   if (!ensurefolder(path)) throw failure("A beállítások könyvtára nem hozható létre: " + parentpath(path));
   savefile(path, ini.text());
 }

@@ -49,6 +49,18 @@ struct issuerdetails {
   }
   bool operator==(const issuerdetails&) const = default;
 };
+// Where the window was when it last closed: its place and size (without the
+// frame, in the toolkit's device-independent pixels) and whether it filled
+// the screen.
+struct windowplace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool maximized = false;
+  bool operator==(const windowplace&) const = default;
+};
+// "120;80;1560;900;0"; nothing where the text is not five such numbers, or
+// the size is none a window can have.
+std::optional<windowplace> readwindowplace(std::string_view text);
+std::string windowplacetext(const windowplace& place);
 
 struct settings {
   std::string storedfolder;
@@ -61,6 +73,8 @@ struct settings {
   // its texts stand, and the user is asked again.
   issuerdetails issuer = {};
   bool issuerasked = false;
+  std::optional<windowplace> window = {};  // nothing until the window has closed once
+  bool accentfreefilter = false;           // the name filter ignores accents
 };
 
 // Reads the two settings; missing values give the program folder and true.

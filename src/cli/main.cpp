@@ -5,8 +5,8 @@
 // written but part of the person's records could not be read (3 wins).
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <functional>
-
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -29,7 +29,9 @@
 #include "base/version.h"
 #include "cli/progressline.h"
 #include "person/person.h"
+#include "register/chaincheck.h"
 #include "register/documentregister.h"
+#include "register/documentstamp.h"
 #include "register/sha256.h"
 #include "report/bulkwriter.h"
 #include "report/export.h"
@@ -189,11 +191,11 @@ int cards(const std::string& folder, const std::string& outdir) {
     meter.message(m);
   };
   int done = 0, failed = 0, unreadable = 0;  // failed: not written; unreadable: its records could not be read
-  // Each card is entered as it is written; a register that cannot be
-  // written is told once, and the cards are written all the same.
+  // Each card's entry waits for a group of cards written, entered in one
+  // transaction; a register that fails is asked again after a while, and
+  // the cards are written all the same.
   registersession reg;
-  std::string registerfailure;
-  int unentered = 0;
+  issuebatch batch(reg);
   bulkwriter writer([&](const std::string& path, bool saved, const std::string& why) {
     std::lock_guard<std::mutex> guard(said);
     if (saved) {
@@ -217,26 +219,13 @@ int cards(const std::string& folder, const std::string& outdir) {
     try {
       index.load(state, azon);
       std::unique_ptr<tpdflist> document = layoutwagecard(state, table, row);
-      issueoutcome reserved;
-      bool down = [&] {
-        std::lock_guard<std::mutex> guard(said);
-        return !registerfailure.empty();
-      }();
-      if (!down && reserveserial(reg, reserved).empty()) {
-        std::lock_guard<std::mutex> guard(said);
-        registerfailure = reserved.message;  // no further card asks a register that failed
-      }
-      if (!reserved.serial.empty()) document->info.keywords = serialline(reserved.serial);
+      issueoutcome reserved = batch.next();
+      document->info.keywords = documentkeywords(reserved);
       std::string path = joinpath(outdir, name + ".pdf");
       documentfacts facts = cardfacts(state, table, row);
       tpdflist* written = document.get();
-      document->onsaved = [&, reserved, facts, path, written](std::string_view bytes) {
-        issueoutcome outcome = reserved;
-        enterissued(reg, facts, path, bytes, written->pagecount(), outcome);
-        if (outcome.entered) return;
-        std::lock_guard<std::mutex> guard(said);
-        ++unentered;
-        if (registerfailure.empty()) registerfailure = outcome.message;
+      document->onsaved = [&batch, reserved, facts, path, written](std::string_view bytes) {
+        batch.written(facts, path, bytes, written->pagecount(), reserved);
       };
       writer.save(std::move(document), path);
     } catch (const std::exception& e) {
@@ -247,8 +236,10 @@ int cards(const std::string& folder, const std::string& outdir) {
     }
   }
   writer.finish();
+  batch.finish();
+  int unentered = batch.unentered();
   if (unentered) {
-    meter.message(registerfailure);
+    meter.message(batch.lastfailure());
     meter.message(std::to_string(unentered) + " karton nincs a nyilvántartásban");
   }
   bulksummary(meter, done, failed + unreadable);
@@ -358,7 +349,7 @@ int listregister(const registerquery& query, bool json, bool csv) {
   }
   std::vector<registerentry> entries;
   try {
-    entries = openregister(registerlocation(), registeraccess::read)->entries(q);
+    entries = openregisterforreading(registerlocation())->entries(q);
   } catch (const std::exception& e) {
     toerr(describe(e));
     return 3;
@@ -372,24 +363,127 @@ int listregister(const registerquery& query, bool json, bool csv) {
   return 0;
 }
 
-// 0 with its entry when the file's bytes are in the register; 1 when not.
+// The bytes of a document to verify: false, with the message, when the
+// file cannot be read or is no regular file (a FIFO, a folder).
+bool readdocument(const std::string& file, std::string& bytes) {
+  readonlyfile f;
+  if (!f.open(file)) {
+    toerr("A fájl nem olvasható (" + (errno == EINVAL ? std::string("nem szabályos fájl") : systemreason(errno)) +
+          "): " + file);
+    return false;
+  }
+  bytes.resize(f.size());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    long long n = f.readat(bytes.data() + done, bytes.size() - done, done);
+    if (n <= 0) {
+      toerr("A fájl nem olvasható (" + systemreason(n < 0 ? errno : EIO) + "): " + file);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// 0 with its entry when the file's bytes are in the register and the entry
+// is as it was made; 1 when not, or when the file cannot be read; 3 when
+// the register cannot be read, its entry of the file was changed, or it is
+// older than the document.
 int verify(const std::string& file) {
-  if (!isfile(file)) return toerr("A fájl nem létezik: " + file), 1;
-  std::string hex = sha256file(file);
-  std::vector<registerentry> found;
+  if (!resolvepath(file)) return toerr("A fájl nem létezik: " + file), 1;
+  std::string bytes;
+  if (!readdocument(file, bytes)) return 1;
   try {
-    found = openregister(registerlocation(), registeraccess::read)->findbysha256(hex);
+    std::unique_ptr<documentregister> reg = openregisterforreading(registerlocation());
+    std::vector<registerentry> found = reg->findbysha256(sha256hex(bytes));
+    for (const registerentry& e : found)
+      if (!entryholds(*reg, e)) {
+        toerr("A dokumentum bejegyzése megváltozott (" + e.serial +
+              "): futtassa a 'dosber-cli register check' parancsot: " + reg->where());
+        return 3;
+      }
+    if (found.empty()) {
+      documentstamp stamp = readstamp(bytes);
+      if (registerbehind(*reg, stamp)) {
+        toerr("A nyilvántartás régebbi állapotban van, mint a dokumentum (" + stamp.serial + "): " + reg->where());
+        return 3;
+      }
+      std::cout << "Nincs a nyilvántartásban, vagy megváltozott.\n";
+      return 1;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (i) std::cout << "\n";
+      writeentrytext(std::cout, found[i]);
+    }
   } catch (const std::exception& e) {
     toerr(describe(e));
     return 3;
   }
-  if (found.empty()) {
-    std::cout << "Nincs a nyilvántartásban, vagy megváltozott.\n";
-    return 1;
+  return 0;
+}
+
+// register setup: the schema, role and functions of a PostgreSQL register
+// (or the embedded file) made or brought up to date.
+int setupcommand() {
+  try {
+    std::vector<std::string> notices;
+    std::string where = setupregister(registerlocation(), notices);
+    for (const std::string& n : notices) toerr("A kiszolgáló üzenete: " + n);
+    std::cout << "A nyilvántartás elkészült: " << where << "\n";
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
   }
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (i) std::cout << "\n";
-    writeentrytext(std::cout, found[i]);
+  return 0;
+}
+
+// register check: 0 when the chain and the counters are whole, 1 with each
+// finding when not, 3 when the register cannot be read.
+int checkcommand() {
+  try {
+    std::unique_ptr<documentregister> reg = openregisterforreading(registerlocation());
+    chainreport r = checkchain(*reg);
+    for (const std::string& f : r.findings) std::cout << f << "\n";
+    if (r.whole()) {
+      std::cout << "A nyilvántartás ép: " << r.entries << " bejegyzés, a lánc feje " << r.head << ": " << reg->where()
+                << "\n";
+      return 0;
+    }
+    std::cout << "A nyilvántartás nem ép: " << r.findings.size() << " eltérés, " << r.entries
+              << " bejegyzés: " << reg->where() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
+  }
+}
+
+// register accept-restore: an embedded register older than this
+// computer's last entry (a restored backup, a deleted file) accepted as it
+// is; the counter passes the serials given, and the acceptance is entered.
+int acceptrestorecommand() {
+  try {
+    std::unique_ptr<documentregister> reg =
+        openregister(registerlocation(), registeraccess::write, 5000, defaultanchors());
+    if (!reg->embedded()) {
+      toerr(
+          "A 'register accept-restore' a beágyazott nyilvántartásé; egy PostgreSQL-nyilvántartás visszaállítása "
+          "az adatbázis gazdájára tartozik: " +
+          reg->where());
+      return 2;
+    }
+    std::string why = reg->heldback();
+    if (why.empty()) {
+      std::cout << "A nyilvántartás nem régebbi az ezen a gépen utoljára bejegyzettnél, nincs mit elfogadni: "
+                << reg->where() << "\n";
+      return 0;
+    }
+    registerentry e = reg->acceptrestore();
+    std::cout << "Elfogadva (" << why << "): " << reg->where() << "\n"
+              << "Az elfogadás bejegyzése: " << e.serial << "\n";
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    return 3;
   }
   return 0;
 }
@@ -404,7 +498,7 @@ struct commandline {
   registerquery registerq;
   CLI::App *years = nullptr, *companies = nullptr, *employees = nullptr, *carddata = nullptr, *card = nullptr,
            *find = nullptr, *cards = nullptr, *personcards = nullptr, *summary = nullptr, *listregister = nullptr,
-           *verify = nullptr;
+           *verify = nullptr, *registersetup = nullptr, *registercheck = nullptr, *acceptrestore = nullptr;
   CLI::Option* filteroption = nullptr;
   // The issuer's options in the order of issuerof.
   std::vector<const CLI::Option*> issueroptions;
@@ -501,6 +595,12 @@ void definecommands(CLI::App& app, commandline& c) {
       ->type_name("DÁTUM");
   auto* registerjson = c.listregister->add_flag("--json", c.json, "JSON tömb, bejegyzésenként egy objektum");
   c.listregister->add_flag("--csv", c.csv, "CSV, fejléccel")->excludes(registerjson);
+  c.listregister->require_subcommand(0, 1);
+  c.registersetup = c.listregister->add_subcommand(
+      "setup", "A nyilvántartás sémája, szerepköre és függvényei (PostgreSQL: az adatbázis tulajdonosaként)");
+  c.registercheck = c.listregister->add_subcommand("check", "A nyilvántartás láncának és számlálóinak ellenőrzése");
+  c.acceptrestore = c.listregister->add_subcommand(
+      "accept-restore", "A kiadás folytatása a gép utolsó bejegyzésénél régebbi beágyazott nyilvántartásból");
 
   c.verify = app.add_subcommand("verify", "Kiadott dokumentum-e a fájl, változatlanul");
   c.verify->add_option("FILE", c.verified, "A vizsgált fájl")->required();
@@ -607,6 +707,9 @@ int runcommand(commandline& c) {
   } else if (*c.summary) {
     return summary(person, c.json, issuerof(c.issuer, c.issueroptions));
   } else if (*c.listregister) {
+    if (*c.registersetup) return setupcommand();
+    if (*c.registercheck) return checkcommand();
+    if (*c.acceptrestore) return acceptrestorecommand();
     return listregister(c.registerq, c.json, c.csv);
   } else if (*c.verify) {
     return verify(c.verified);

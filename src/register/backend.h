@@ -1,7 +1,8 @@
 #pragma once
-// What the register's kinds of database share: the schema, the
-// failures and a few conversions.
+// What the register's kinds of database share: the failures, the columns
+// an entry is read from, the anchors, and a few conversions.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/errors.h"
@@ -27,22 +28,46 @@ inline constexpr const char* reason_notadb = "a fájl nem nyilvántartás, vagy 
 inline constexpr const char* reason_foreign = "a fájl egy másik program adatbázisa";
 inline constexpr const char* reason_newer = "a program egy újabb változata hozta létre";
 inline constexpr const char* reason_readonly = "nincs írási jog";
+inline constexpr const char* reason_unreadable = "nincs olvasási jog";
 inline constexpr const char* reason_cantopen = "a fájl nem hozható létre vagy nem nyitható meg";
 inline constexpr const char* reason_folder = "a könyvtára nem hozható létre";
+inline constexpr const char* reason_missing = "nem található";
+inline constexpr const char* reason_nofolder = "a könyvtára nem létezik";
+inline constexpr const char* reason_staleshm = "a -shm fájlja nem írható";
 inline constexpr const char* reason_io = "írási-olvasási hiba";
 inline constexpr const char* reason_unreachable = "a kiszolgáló nem érhető el";
 inline constexpr const char* reason_refused = "a kiszolgáló elutasította a bejelentkezést";
 inline constexpr const char* reason_lost = "megszakadt a kapcsolat a kiszolgálóval";
 inline constexpr const char* reason_serverfull = "betelt a kiszolgáló lemeze";
-inline constexpr const char* reason_denied = "nincs jogosultság a nyilvántartás tábláihoz";
+inline constexpr const char* reason_denied = "nincs jogosultság a nyilvántartáshoz";
 inline constexpr const char* reason_badlocation = "hibás a kapcsolódási leírás";
 inline constexpr const char* reason_database = "adatbázishiba";
+inline constexpr const char* reason_older =
+    "a nyilvántartás régebbi állapotban van, mint az utoljára bejegyzett dokumentum; futtassa a 'dosber-cli "
+    "register check', majd a 'dosber-cli register accept-restore' parancsot";
+inline constexpr const char* reason_notembedded = "csak a beágyazott nyilvántartásnál";
 
-// An entry from a row of the columns the queries select, in their order:
-// text(i) gives column i as text; the year (0 for none) and the pages are
-// numbers already.
-template <class Text>
-registerentry entryofrow(const Text& text, int year, int pages) {
+// A register of PostgreSQL whose schema the owner has not created.
+inline failure notsetup(const std::string& where, const std::string& librarytext) {
+  return failure(librarytext.empty() ? "-" : librarytext, where,
+                 "A nyilvántartás nincs létrehozva: futtassa a 'dosber-cli register setup' parancsot az adatbázis "
+                 "gazdájaként");
+}
+
+// The columns of an entry in the order entryofrow reads them.
+inline constexpr const char* entry_columns =
+    "serial, issued_at, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, "
+    "login, client_address, position, prev_hash, entry_hash, format";
+// The same of a register without a chain (schema 1), the chain's columns empty.
+inline constexpr const char* entry_columns_v1 =
+    "serial, issued_at, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, '', "
+    "os_user, '', 0, '', '', 0";
+inline constexpr const char* newest_first = " ORDER BY serial_year DESC, serial_number DESC";
+
+// An entry from a row of entry_columns: text(i) gives column i as text,
+// number(i) as a number (0 for none).
+template <class Text, class Number>
+registerentry entryofrow(const Text& text, const Number& number) {
   registerentry e;
   e.serial = text(0);
   e.time = text(1);
@@ -51,78 +76,49 @@ registerentry entryofrow(const Text& text, int year, int pages) {
   e.kind = text(4);
   e.azon = text(5);
   e.nev = text(6);
-  e.year = year;
+  e.year = static_cast<int>(number(7));
   e.companyfolder = text(8);
   e.path = text(9);
   e.sha256 = text(10);
-  e.pages = pages;
+  e.pages = static_cast<int>(number(11));
+  e.note = text(12);
+  e.login = text(13);
+  e.address = text(14);
+  e.position = number(15);
+  e.prevhash = text(16);
+  e.hash = text(17);
+  e.format = static_cast<int>(number(18));
   return e;
 }
 
-// The local year now: the year of a new serial.
+// The local year now: the year of a new serial in the embedded register.
 int yearnow();
 // "yyyy.mm.dd" as the start of the times of that day ("yyyy-mm-dd").
 std::string sincekey(const std::string& date);
 // The name contains text, letter case and accents ignored.
 bool namecontains(const std::string& nev, const std::string& text);
 // A serial's year and number; false when it is none.
-bool parseserial(const std::string& serial, int& year, long& number);
+bool parseserial(const std::string& serial, int& year, long long& number);
+// Entries narrowed by a name, as both databases do it.
+void keepnamed(std::vector<registerentry>& entries, const std::string& name);
 
-// The schema version this program writes and reads (SQLite: user_version;
-// PostgreSQL: the table dosber_schema).
-inline constexpr int register_schema = 1;
+// The last entry this computer made in an embedded register, kept in the
+// settings file (anchors) under the register's path: its serial and hash.
+struct anchor {
+  std::string serial, hash;
+};
+std::optional<anchor> readanchor(const std::string& anchors, const std::string& location);
+// Kept only when it follows the one kept (another process of the same user
+// may have gone further); a settings file that cannot be written is left.
+void keepanchor(const std::string& anchors, const std::string& location, const anchor& a);
 
-// The tables of schema version 1, in the SQL both databases take. The
-// counter of a year holds its last serial number; entries hold the
-// documents. Times are text, the clerk's local time with its offset.
-inline constexpr const char* schema_tables = R"(
-CREATE TABLE dosber_serials (
-  year integer PRIMARY KEY,
-  last bigint NOT NULL
-);
-CREATE TABLE dosber_entries (
-  serial text PRIMARY KEY,
-  serial_year integer NOT NULL,
-  serial_number bigint NOT NULL,
-  issued_at text NOT NULL,
-  os_user text NOT NULL,
-  host text NOT NULL,
-  kind text NOT NULL CHECK (kind IN ('card', 'person-cards', 'summary')),
-  azon text NOT NULL,
-  nev text NOT NULL,
-  archive_year integer,
-  company_folder text,
-  path text NOT NULL,
-  sha256 text NOT NULL CHECK (length(sha256) = 64),
-  pages integer NOT NULL CHECK (pages >= 0),
-  UNIQUE (serial_year, serial_number)
-);
-CREATE INDEX dosber_entries_sha256 ON dosber_entries (sha256);
-CREATE INDEX dosber_entries_azon ON dosber_entries (azon);
-)";
-
-// The next serial number of a year ($1): the counter's next, or for a year
-// without a counter one more than its highest entry, so that a serial is
-// never given twice even where the counter was lost.
-inline constexpr const char* next_serial_sql =
-    "INSERT INTO dosber_serials AS s (year, last) VALUES ($1, "
-    "(SELECT coalesce(max(serial_number), 0) + 1 FROM dosber_entries WHERE serial_year = $1)) "
-    "ON CONFLICT (year) DO UPDATE SET last = s.last + 1 RETURNING last";
-
-inline constexpr const char* insert_entry_sql =
-    "INSERT INTO dosber_entries (serial, serial_year, serial_number, issued_at, os_user, host, kind, azon, nev, "
-    "archive_year, company_folder, path, sha256, pages) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)";
-
-// The columns of an entry in registerentry's order; the newest first.
-inline constexpr const char* entry_columns =
-    "SELECT serial, issued_at, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages "
-    "FROM dosber_entries ";
-inline constexpr const char* newest_first = " ORDER BY serial_year DESC, serial_number DESC";
+// The schema versions: 1 had no chain; 2 has it.
+inline constexpr int register_schema = 2;
 
 // Implementations.
-class documentregister;
-std::unique_ptr<documentregister> opensqliteregister(const std::string& path, bool writing, int busytimeoutms);
-std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, bool writing, int locktimeoutms);
+std::unique_ptr<documentregister> opensqliteregister(const std::string& path, registeraccess access, int busytimeoutms,
+                                                     const std::string& anchors);
+std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, registeraccess access,
+                                                       int locktimeoutms);
 
 }  // namespace dosber

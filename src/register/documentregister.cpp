@@ -1,14 +1,18 @@
 #include "register/documentregister.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "base/files.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "register/backend.h"
+#include "register/sha256.h"
 
 namespace dosber {
 
@@ -26,12 +30,16 @@ bool namecontains(const std::string& nev, const std::string& text) {
   return wanted.empty() || foldaccents(nev).find(wanted) != std::string::npos;
 }
 
-bool parseserial(const std::string& serial, int& year, long& number) {
-  if (serial.size() < 6 || serial[4] != '/') return false;
+void keepnamed(std::vector<registerentry>& entries, const std::string& name) {
+  if (!name.empty()) std::erase_if(entries, [&](const registerentry& e) { return !namecontains(e.nev, name); });
+}
+
+bool parseserial(const std::string& serial, int& year, long long& number) {
+  if (serial.size() < 6 || serial.size() > 24 || serial[4] != '/') return false;
   for (size_t i = 0; i < serial.size(); ++i)
     if (i != 4 && (serial[i] < '0' || serial[i] > '9')) return false;
   year = std::atoi(serial.substr(0, 4).c_str());
-  number = std::atol(serial.substr(5).c_str());
+  number = std::atoll(serial.substr(5).c_str());
   return number > 0;
 }
 
@@ -40,11 +48,13 @@ bool entrymatches(const registerentry& e, std::string_view text) {
   return namecontains(e.nev, wanted) || e.azon.find(wanted) != std::string::npos;
 }
 
-std::string serialtext(int year, long number) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d/%06ld", year, number);
+std::string serialtext(int year, long long number) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d/%06lld", year, number);
   return text;
 }
+
+std::string reservation::serial(int i) const { return serialtext(year, first + i); }
 
 std::string timestampnow() {
   localmoment now = localtimeof(std::time(nullptr));
@@ -55,34 +65,172 @@ std::string timestampnow() {
   return text + std::string(zone);  // "+01:00"
 }
 
+std::string canonicalentry(const registerentry& e) {
+  std::string out = "dosber-entry-" + std::to_string(entry_format);
+  auto field = [&out](const std::string& v) { out.append(std::to_string(v.size())).append(":").append(v); };
+  for (const std::string& v : {std::to_string(e.position), e.serial, e.time, e.login, e.address, e.user, e.host, e.kind,
+                               e.azon, e.nev, e.year ? std::to_string(e.year) : std::string(), e.companyfolder, e.path,
+                               e.sha256, std::to_string(e.pages), e.note, e.prevhash})
+    field(v);
+  return out;
+}
+
+std::string entryhash(const registerentry& e) { return sha256hex(canonicalentry(e)); }
+
 std::string registerfilepath() {
   return joinpath(joinpath(joinpath(rootfolder(), "Params"), "Veltor"), "dosber-register.sqlite");
 }
+
+std::string defaultanchors() { return settingspath(); }
 
 std::string registerlocation() {
   if (std::string r = environment("DOSBER_REGISTER"); !trimcontrol(r).empty()) return trimmed(r);
   inifile ini;
   ini.load(settingspath());
-  std::string configured = ini.value("exepar", "nyilvántartás");
+  std::string configured = trimmed(ini.value("exepar", "nyilvántartás"));
   return configured.empty() ? registerfilepath() : configured;
 }
 
 bool ispostgreslocation(std::string_view location) {
-  return location.find('=') != std::string_view::npos || location.rfind("postgres://", 0) == 0 ||
-         location.rfind("postgresql://", 0) == 0;
+  location = trimcontrol(location);
+  if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0) return true;
+  // libpq's keywords (PQconndefaults gives the same list).
+  static constexpr std::array<std::string_view, 37> keywords = {"host",
+                                                                "hostaddr",
+                                                                "port",
+                                                                "dbname",
+                                                                "user",
+                                                                "password",
+                                                                "passfile",
+                                                                "service",
+                                                                "connect_timeout",
+                                                                "client_encoding",
+                                                                "options",
+                                                                "application_name",
+                                                                "fallback_application_name",
+                                                                "keepalives",
+                                                                "keepalives_idle",
+                                                                "keepalives_interval",
+                                                                "keepalives_count",
+                                                                "tcp_user_timeout",
+                                                                "sslmode",
+                                                                "sslcompression",
+                                                                "sslcert",
+                                                                "sslkey",
+                                                                "sslpassword",
+                                                                "sslrootcert",
+                                                                "sslcrl",
+                                                                "sslcrldir",
+                                                                "sslsni",
+                                                                "requirepeer",
+                                                                "ssl_min_protocol_version",
+                                                                "ssl_max_protocol_version",
+                                                                "gssencmode",
+                                                                "krbsrvname",
+                                                                "gsslib",
+                                                                "target_session_attrs",
+                                                                "replication",
+                                                                "channel_binding",
+                                                                "load_balance_hosts"};
+  size_t end = 0;
+  while (end < location.size() && (std::isalnum(static_cast<unsigned char>(location[end])) || location[end] == '_'))
+    ++end;
+  std::string_view key = location.substr(0, end);
+  std::string_view rest = location.substr(end);
+  while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
+  return !key.empty() && !rest.empty() && rest[0] == '=' &&
+         std::find(keywords.begin(), keywords.end(), key) != keywords.end();
 }
 
-std::unique_ptr<documentregister> openregister(const std::string& location, registeraccess access, int busytimeoutms) {
-  bool writing = access == registeraccess::write;
-  if (ispostgreslocation(location)) return openpostgresregister(location, writing, busytimeoutms);
-  return opensqliteregister(location, writing, busytimeoutms);
+std::unique_ptr<documentregister> openregister(const std::string& location, registeraccess access, int busytimeoutms,
+                                               const std::string& anchors) {
+  if (ispostgreslocation(location)) return openpostgresregister(location, access, busytimeoutms);
+  return opensqliteregister(location, access, busytimeoutms, anchors);
 }
 
-registersession::registersession(std::string location) : location_(std::move(location)) {}
+std::unique_ptr<documentregister> openregisterforreading(const std::string& location) {
+  bool expected = ispostgreslocation(location) || location != registerfilepath() ||
+                  readanchor(defaultanchors(), location).has_value();
+  return openregister(location, expected ? registeraccess::read : registeraccess::readorempty, 5000, defaultanchors());
+}
+
+// --- anchors ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* anchor_section = "nyilvántartás";
+
+// The key of a register's anchor: a short hash of its path, since a path
+// may hold "=" or ";" that the settings file's keys may not.
+std::string anchorkey(const std::string& location) { return "utolsó " + sha256hex(location).substr(0, 16); }
+
+}  // namespace
+
+std::optional<anchor> readanchor(const std::string& anchors, const std::string& location) {
+  if (anchors.empty()) return std::nullopt;
+  inifile ini;
+  ini.load(anchors);
+  // "2026/000123 <64 hex digits> <the register's path>"
+  std::string value = ini.value(anchor_section, anchorkey(location));
+  int year = 0;
+  long long number = 0;
+  size_t space = value.find(' ');
+  if (space == std::string::npos || !parseserial(value.substr(0, space), year, number)) return std::nullopt;
+  std::string hash = value.substr(space + 1, 64);
+  if (hash.size() != 64 || hash.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+  return anchor{value.substr(0, space), hash};
+}
+
+void keepanchor(const std::string& anchors, const std::string& location, const anchor& a) {
+  if (anchors.empty()) return;
+  if (auto kept = readanchor(anchors, location)) {
+    int y0 = 0, y1 = 0;
+    long long n0 = 0, n1 = 0;
+    parseserial(kept->serial, y0, n0);
+    parseserial(a.serial, y1, n1);
+    if (std::make_pair(y0, n0) > std::make_pair(y1, n1)) return;
+  }
+  inifile ini;
+  ini.load(anchors);
+  ini.set(anchor_section, anchorkey(location), a.serial + " " + a.hash + " " + location);
+  try {
+    if (ensurefolder(anchors)) savefile(anchors, ini.text());
+  } catch (const std::exception&) {
+    // The register holds the entry; the anchor only guards against losing it.
+  }
+}
+
+// --- the session ------------------------------------------------------------------------
+
+registersession::registersession(std::string location, std::string anchors)
+    : location_(std::move(location)), anchors_(std::move(anchors)) {}
 
 documentregister& registersession::get() {
-  if (!open_) open_ = openregister(location_, registeraccess::write);
+  if (!open_) open_ = openregister(location_, registeraccess::write, 5000, anchors_);
   return *open_;
+}
+
+void registersession::close() {
+  std::lock_guard<std::mutex> guard(lock_);
+  open_.reset();
+}
+
+bool registersession::reconnectable(const std::exception& e) {
+  auto* f = dynamic_cast<const failure*>(&e);
+  if (!f) return false;
+  const std::string& lead = f->lead();
+  return lead.find(reason_lost) != std::string::npos || lead.find(reason_unreachable) != std::string::npos;
+}
+
+std::string registersession::knownhead() {
+  std::lock_guard<std::mutex> guard(headlock_);
+  return head_;
+}
+
+void registersession::noticehead(const std::string& head) {
+  if (head.empty()) return;
+  std::lock_guard<std::mutex> guard(headlock_);
+  head_ = head;
 }
 
 }  // namespace dosber

@@ -1,7 +1,8 @@
 // The register in a PostgreSQL database that every clerk of an office
-// writes to. Each step is one statement in its own transaction: a serial
-// comes from the year's counter row, which the statement locks until it
-// ends, so two clerks never get the same number.
+// writes to. The owner creates its schema once (setupregister); clerks
+// reach it only through the functions and views the schema grants them:
+// the server gives the serials, keeps the chain and fills in the login,
+// its own time and the client's address.
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -12,14 +13,16 @@
 
 #include "register/backend.h"
 #include "register/documentregister.h"
+#include "register/pgschema.h"
 
 namespace dosber {
 namespace {
 
 using result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-// One line of the library's text (libpq's messages run over several).
-std::string oneline(const char* text) {
+// One line of the library's text (libpq's messages run over several), with
+// the password, should the text quote it, blotted out.
+std::string oneline(const char* text, const std::string& secret) {
   std::string out;
   bool blank = false;
   for (const char* p = text ? text : ""; *p; ++p) {
@@ -31,161 +34,217 @@ std::string oneline(const char* text) {
     blank = false;
     out.push_back(*p);
   }
+  if (!secret.empty())
+    for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3))
+      out.replace(at, secret.size(), "***");
   return out;
 }
 
 // The server and database of a connection string as messages name them:
 // "host=db.local port=5432 dbname=dosber user=clerk", never the password.
-std::string describelocation(const std::string& conninfo, std::string& error) {
+// A string libpq cannot read is named without quoting any of it: its
+// message may hold a part of the password.
+struct location {
+  std::string where = "PostgreSQL", password;
+  bool readable = false;
+};
+location describelocation(const std::string& conninfo) {
+  location out;
   char* message = nullptr;
   PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &message);
-  if (!options) {
-    error = oneline(message);
-    PQfreemem(message);
-    return "PostgreSQL";
-  }
-  std::string out;
+  PQfreemem(message);
+  if (!options) return out;
+  out.readable = true;
+  std::string named;
   for (const char* key : {"host", "hostaddr", "port", "dbname", "user"})
     for (PQconninfoOption* o = options; o->keyword; ++o)
       if (std::string_view(o->keyword) == key && o->val && *o->val)
-        out += (out.empty() ? "" : " ") + std::string(key) + "=" + o->val;
+        named += (named.empty() ? "" : " ") + std::string(key) + "=" + o->val;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (std::string_view(o->keyword) == "password" && o->val) out.password = o->val;
   PQconninfoFree(options);
-  return out.empty() ? "PostgreSQL" : out;
+  if (!named.empty()) out.where = named;
+  return out;
 }
 
-// The key of the program's advisory lock: one clerk at a time creates the tables.
-constexpr const char* schema_lock = "7236828478658459250";
+// libpq's notices (the server's NOTICE and WARNING messages) are kept for
+// the program to tell, never written to standard error.
+void keepnotice(void* into, const char* message) {
+  static_cast<std::vector<std::string>*>(into)->push_back(oneline(message, {}));
+}
+
+// The SQLSTATEs of a schema that is not there (or not all there).
+bool missingschema(std::string_view state) { return state == "3F000" || state == "42P01" || state == "42883"; }
 
 class pgregister : public documentregister {
  public:
-  pgregister(const std::string& conninfo, bool writing, int locktimeoutms) {
-    std::string error;
-    where_ = describelocation(conninfo, error);
-    if (!error.empty()) throw registerfailure(writing, reason_badlocation, where_, error);
+  pgregister(const std::string& conninfo, registeraccess access, int locktimeoutms, bool setup = false)
+      : writing_(access == registeraccess::write) {
+    location l = describelocation(conninfo);
+    where_ = l.where;
+    password_ = l.password;
+    if (!l.readable)
+      throw registerfailure(writing_, reason_badlocation, where_, "a kapcsolódási leírás nem értelmezhető");
     // The location's own settings come last and win over these defaults.
     const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
     const char* values[] = {"10", "dosber", conninfo.c_str(), nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
-    if (!conn_) throw registerfailure(writing, reason_unreachable, where_, "out of memory");
-    if (PQstatus(conn_.get()) != CONNECTION_OK) throw connectfailure(writing);
+    if (!conn_) throw registerfailure(writing_, reason_unreachable, where_, "out of memory");
+    PQsetNoticeProcessor(conn_.get(), keepnotice, &notices_);
+    if (PQstatus(conn_.get()) != CONNECTION_OK) throw connectfailure();
     PQsetClientEncoding(conn_.get(), "UTF8");
     // A clerk whose transaction hangs keeps the others waiting this long at most.
-    run("SET lock_timeout = " + std::to_string(locktimeoutms), {}, writing);
-    if (!schemaexists(writing)) {
-      if (!writing) {
-        empty_ = true;
-        return;
-      }
-      createschema();
-    }
-    result r = run("SELECT max(version) FROM dosber_schema", {}, writing);
+    run("SET lock_timeout = " + std::to_string(locktimeoutms), {});
+    if (setup) return;
+    result r = run(
+        "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = 'dosber' AND c.relname = 'chain_head')",
+        {});
+    if (std::string_view(PQgetvalue(r.get(), 0, 0)) != "t") throw notsetup(where_, "dosber.chain_head");
+    r = run("SELECT version FROM dosber.chain_head", {});
     int version = PQntuples(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : 0;
     if (version > register_schema)
-      throw registerfailure(writing, reason_newer, where_, "dosber_schema " + std::to_string(version));
+      throw registerfailure(writing_, reason_newer, where_, "dosber.meta " + std::to_string(version));
   }
 
-  std::string reserveserial() override {
-    int year = yearnow();
+  reservation reserve(int count) override {
     // The counter reaches the server's disk with the document's entry,
     // which follows: one wait for the disk a document. Other clerks see it
     // at once; only a crash of the server before the entry can lose it, and
     // with it that document's entry.
-    run("BEGIN", {}, true);
-    try {
-      run("SET LOCAL synchronous_commit = off", {}, true);
-      result r = run(next_serial_sql, {std::to_string(year)}, true);
-      long number = std::atol(PQgetvalue(r.get(), 0, 0));
-      run("COMMIT", {}, true);
-      return serialtext(year, number);
-    } catch (...) {
-      PQclear(PQexec(conn_.get(), "ROLLBACK"));
-      throw;
-    }
+    reservation out;
+    intransaction([&] {
+      run("SET LOCAL synchronous_commit = off", {});
+      result r = run("SELECT o_year, o_first, o_head FROM dosber.reserve($1)", {std::to_string(count)});
+      out.year = std::atoi(PQgetvalue(r.get(), 0, 0));
+      out.first = std::atoll(PQgetvalue(r.get(), 0, 1));
+      out.count = count;
+      out.head = PQgetvalue(r.get(), 0, 2);
+    });
+    return out;
   }
 
-  void enter(const registerentry& e) override {
-    int year = 0;
-    long number = 0;
-    if (!parseserial(e.serial, year, number))
-      throw registerfailure(true, reason_database, where_, "serial '" + e.serial + "'");
-    std::vector<std::optional<std::string>> p = {
-        e.serial,
-        std::to_string(year),
-        std::to_string(number),
-        e.time,
-        e.user,
-        e.host,
-        e.kind,
-        e.azon,
-        e.nev,
-        e.year ? std::optional(std::to_string(e.year)) : std::nullopt,
-        e.companyfolder.empty() ? std::nullopt : std::optional(e.companyfolder),
-        e.path,
-        e.sha256,
-        std::to_string(e.pages)};
-    run(insert_entry_sql, p, true);
+  void entergroup(std::vector<registerentry>& group) override {
+    if (group.empty()) return;
+    std::vector<registerentry> entered = group;
+    intransaction([&] {
+      for (registerentry& e : entered) {
+        std::vector<std::optional<std::string>> p = {
+            e.serial,
+            e.user,
+            e.host,
+            e.kind,
+            e.azon,
+            e.nev,
+            e.year ? std::optional(std::to_string(e.year)) : std::nullopt,
+            e.companyfolder.empty() ? std::nullopt : std::optional(e.companyfolder),
+            e.path,
+            e.sha256,
+            std::to_string(e.pages),
+            e.note};
+        result r =
+            run("SELECT o_position, o_hash, o_time, o_login, o_address FROM "
+                "dosber.enter($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+                p);
+        e.position = std::atoll(PQgetvalue(r.get(), 0, 0));
+        e.hash = PQgetvalue(r.get(), 0, 1);
+        e.time = PQgetvalue(r.get(), 0, 2);
+        e.login = PQgetvalue(r.get(), 0, 3);
+        e.address = PQgetvalue(r.get(), 0, 4);
+        e.format = entry_format;
+      }
+    });
+    group = std::move(entered);
   }
 
   std::vector<registerentry> entries(const registerquery& q) override {
-    if (empty_) return {};
-    std::string sql =
-        std::string(entry_columns) + "WHERE ($1 = '' OR azon = $1) AND ($2 = '' OR issued_at >= $2)" + newest_first;
+    std::string sql = select("WHERE ($1 = '' OR azon = $1) AND ($2 = '' OR issued_at >= $2)") + newest_first;
     std::string since = q.since.empty() ? std::string() : sincekey(q.since);
-    std::vector<registerentry> out = rows(run(sql, {q.azon, since}, false));
-    if (!q.name.empty()) std::erase_if(out, [&](const registerentry& e) { return !namecontains(e.nev, q.name); });
+    std::vector<registerentry> out = rows(run(sql, {q.azon, since}));
+    keepnamed(out, q.name);
     return out;
   }
 
   std::vector<registerentry> findbysha256(const std::string& hex) override {
-    if (empty_) return {};
-    return rows(run(std::string(entry_columns) + "WHERE sha256 = $1" + newest_first, {hex}, false));
+    return rows(run(select("WHERE sha256 = $1") + newest_first, {hex}));
+  }
+
+  std::optional<registerentry> findbyhash(const std::string& hash) override {
+    std::vector<registerentry> found = rows(run(select("WHERE entry_hash = $1"), {hash}));
+    if (found.empty()) return std::nullopt;
+    return found.front();
+  }
+
+  std::vector<registerentry> chain() override { return rows(run(select("ORDER BY position"), {})); }
+
+  std::vector<yearcounter> counters() override {
+    result r = run("SELECT year, last FROM dosber.counters ORDER BY year", {});
+    std::vector<yearcounter> out;
+    for (int i = 0, n = PQntuples(r.get()); i < n; ++i)
+      out.push_back({std::atoi(PQgetvalue(r.get(), i, 0)), std::atoll(PQgetvalue(r.get(), i, 1))});
+    return out;
+  }
+
+  chainhead head() override {
+    result r = run("SELECT position, hash FROM dosber.chain_head", {});
+    if (!PQntuples(r.get())) return {-1, ""};
+    return {std::atoll(PQgetvalue(r.get(), 0, 0)), PQgetvalue(r.get(), 0, 1)};
   }
 
   std::string where() const override { return where_; }
+  bool embedded() const override { return false; }
+  std::string heldback() override { return {}; }
+  registerentry acceptrestore() override {
+    throw registerfailure(true, reason_notembedded, where_, "register accept-restore");
+  }
+
+  // The schema made or brought up to date; what the server said.
+  std::vector<std::string> setup() {
+    result r = run("SHOW server_encoding", {});
+    if (std::string_view(PQgetvalue(r.get(), 0, 0)) != "UTF8")
+      throw registerfailure(true, reason_database, where_,
+                            std::string("the database's encoding is ") + PQgetvalue(r.get(), 0, 0) + ", not UTF8");
+    // Only what tells something: not the notices of what exists already.
+    intransaction([&] {
+      run("SET LOCAL client_min_messages = warning", {});
+      run(pg_setup_sql, {}, false);
+    });
+    return notices_;
+  }
 
  private:
   // The server did not answer, or it answered and refused (an unknown
   // user or database, a wrong password).
-  failure connectfailure(bool writing) {
-    std::string text = oneline(PQerrorMessage(conn_.get()));
+  failure connectfailure() {
+    std::string text = oneline(PQerrorMessage(conn_.get()), password_);
     bool refused = PQconnectionNeedsPassword(conn_.get()) || text.find("FATAL") != std::string::npos;
-    return registerfailure(writing, refused ? reason_refused : reason_unreachable, where_, text);
+    return registerfailure(writing_, refused ? reason_refused : reason_unreachable, where_, text);
   }
 
-  bool schemaexists(bool writing) {
-    result r = run("SELECT to_regclass('dosber_schema') IS NOT NULL", {}, writing);
-    return std::string_view(PQgetvalue(r.get(), 0, 0)) == "t";
-  }
-
-  // The first clerk creates the tables; the others wait for the lock and
-  // then find them. The lock is taken before the transaction begins, so
-  // that the transaction sees the tables another clerk has just made.
-  void createschema() {
-    run(std::string("SELECT pg_advisory_lock(") + schema_lock + ")", {}, true);
+  // f between BEGIN and COMMIT; undone when it throws.
+  template <class F>
+  void intransaction(F&& f) {
+    run("BEGIN", {});
     try {
-      run("BEGIN", {}, true);
-      if (!schemaexists(true)) {
-        run(schema_tables, {}, true, false);
-        run("CREATE TABLE dosber_schema (version integer NOT NULL)", {}, true);
-        run("INSERT INTO dosber_schema (version) VALUES (" + std::to_string(register_schema) + ")", {}, true);
-      }
-      run("COMMIT", {}, true);
+      f();
+      run("COMMIT", {});
     } catch (...) {
       PQclear(PQexec(conn_.get(), "ROLLBACK"));
-      PQclear(PQexec(conn_.get(), (std::string("SELECT pg_advisory_unlock(") + schema_lock + ")").c_str()));
       throw;
     }
-    run(std::string("SELECT pg_advisory_unlock(") + schema_lock + ")", {}, true);
+  }
+
+  static std::string select(const std::string& rest) {
+    return "SELECT " + std::string(entry_columns) + " FROM dosber.register " + rest;
   }
 
   // One statement (several without parameters when multiple); throws the
   // register's failure. A connection that broke since the last statement is
   // made again first.
-  result run(const std::string& sql, const std::vector<std::optional<std::string>>& params, bool writing,
-             bool parameters = true) {
+  result run(const std::string& sql, const std::vector<std::optional<std::string>>& params, bool parameters = true) {
     if (PQstatus(conn_.get()) == CONNECTION_BAD) {
       PQreset(conn_.get());
-      if (PQstatus(conn_.get()) != CONNECTION_OK) throw connectfailure(writing);
+      if (PQstatus(conn_.get()) != CONNECTION_OK) throw connectfailure();
     }
     std::vector<const char*> values;
     values.reserve(params.size());
@@ -198,8 +257,9 @@ class pgregister : public documentregister {
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
     const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    std::string text = oneline(primary ? primary : PQerrorMessage(conn_.get()));
-    throw registerfailure(writing, reasonof(state ? state : ""), where_, text);
+    std::string text = oneline(primary ? primary : PQerrorMessage(conn_.get()), password_);
+    if (state && missingschema(state)) throw notsetup(where_, text);
+    throw registerfailure(writing_, reasonof(state ? state : ""), where_, text);
   }
 
   const char* reasonof(std::string_view state) const {
@@ -215,21 +275,33 @@ class pgregister : public documentregister {
     std::vector<registerentry> out;
     for (int i = 0, n = PQntuples(r.get()); i < n; ++i) {
       auto text = [&](int c) { return std::string(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c)); };
-      int year = PQgetisnull(r.get(), i, 7) ? 0 : std::atoi(PQgetvalue(r.get(), i, 7));
-      out.push_back(entryofrow(text, year, std::atoi(PQgetvalue(r.get(), i, 11))));
+      auto number = [&](int c) { return PQgetisnull(r.get(), i, c) ? 0LL : std::atoll(PQgetvalue(r.get(), i, c)); };
+      out.push_back(entryofrow(text, number));
     }
     return out;
   }
 
   std::unique_ptr<PGconn, decltype(&PQfinish)> conn_{nullptr, PQfinish};
-  std::string where_;
-  bool empty_ = false;  // read access to a database without the register's tables
+  std::string where_, password_;
+  bool writing_;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace
 
-std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, bool writing, int locktimeoutms) {
-  return std::make_unique<pgregister>(conninfo, writing, locktimeoutms);
+std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, registeraccess access,
+                                                       int locktimeoutms) {
+  return std::make_unique<pgregister>(conninfo, access, locktimeoutms);
+}
+
+std::string setupregister(const std::string& location, std::vector<std::string>& notices) {
+  if (!ispostgreslocation(location)) {
+    // The embedded register needs no owner: it is made (or brought up to date) here.
+    return openregister(location, registeraccess::write, 5000, defaultanchors())->where();
+  }
+  pgregister reg(location, registeraccess::write, 5000, true);
+  notices = reg.setup();
+  return reg.where();
 }
 
 }  // namespace dosber

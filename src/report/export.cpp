@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,46 @@ bool blankdate(std::string_view s) {
     if (s[i] != (i == 4 || i == 7 ? '.' : ' ')) return false;
   return true;
 }
+// The employee table's fields as the window and the wage card name them.
+struct caption {
+  const char* field;
+  const char* text;
+};
+constexpr caption captions[] = {
+    // clang-format off
+    {"azon", "Azonosító"},               {"nev", "Név"},
+    {"szulido", "Születési idő"},        {"szulhely", "Születés helye"},
+    {"szerv", "Szervezet"},              {"munkakor", "Munkakör"},
+    {"jogvkod1", "Állománycsoport kódja"}, {"jogvnev1", "Állománycsoport"},
+    {"jogvkod2", "Fogl.tipus kódja"},    {"jogvnev2", "Fogl.tipus"},
+    {"alkmin", "Alk.min kódja"},         {"alkminnev", "Alk.min"},
+    {"berforma", "Bérforma"},            {"haviber", "Havibér"},
+    {"oraber", "Órabér"},                {"ridon", "Napi óra"},
+    {"ridoh", "Havi óra"},               {"mrend", "Munkarend"},
+    {"lanynev", "Lánynév"},              {"anyanev", "Anyja neve"},
+    {"feor", "FEOR"},                    {"bdatum", "Belépett"},
+    {"kdatum", "Kilépett"},              {"taj", "TAJ szám"},
+    {"adoazon", "Adóazonosító"},         {"mnypkezd", "Mnyp. kezdete"},
+    {"mnypbef", "Mnyp. vége"},           {"maxnyjalap", "Max. nyj. alap"},
+    {"lenyjalap", "Le. nyj. alap"},      {"ignyjalap", "Ig. nyj. alap"},
+    {"nyjtavnap", "Nyj. táv. nap"},      {"eho1", "EHO január"},
+    {"eho2", "EHO február"},             {"eho3", "EHO március"},
+    {"eho4", "EHO április"},             {"eho5", "EHO május"},
+    {"eho6", "EHO június"},              {"eho7", "EHO július"},
+    {"eho8", "EHO augusztus"},           {"eho9", "EHO szeptember"},
+    {"eho10", "EHO október"},            {"eho11", "EHO november"},
+    {"eho12", "EHO december"},           {"archiv", "Arcivált"},
+    // clang-format on
+};
+static_assert(std::size(captions) == employeefields.size());
+
 }  // namespace
+
+std::string fieldcaption(std::string_view field) {
+  for (const caption& c : captions)
+    if (field == c.field) return c.text;
+  return std::string(field);
+}
 
 void csvcell(std::string& out, std::string_view s) {
   if (std::none_of(s.begin(), s.end(), [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; })) {
@@ -94,13 +134,14 @@ void writejson(std::ostream& out, const memtable& table) {
   rowsjson(w, table);
 }
 
-void writecsv(std::ostream& out, const memtable& table) {
+void writecsv(std::ostream& out, const memtable& table, csvheader header) {
   textout o(out);
   std::string& s = o.text();
   s.append("\xEF\xBB\xBF");
   for (int f = 0; f < table.fieldcount(); ++f) {
     if (f) s.push_back(';');
-    s.append(table.field(f).name);
+    const std::string& name = table.field(f).name;
+    s.append(header == csvheader::captions ? fieldcaption(name) : name);
   }
   o.endline("\r\n");
   if (!table.active()) return;

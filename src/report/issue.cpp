@@ -4,31 +4,36 @@
 
 #include "base/errors.h"
 #include "base/platform.h"
+#include "register/documentstamp.h"
 #include "register/sha256.h"
 #include "report/pdflist.h"
 
 namespace dosber {
+namespace {
+
+// An entry whose transaction reached the register although its answer was
+// lost with the connection is in the register: the same serial and file.
+bool alreadyentered(registersession& reg, const registerentry& e) {
+  try {
+    for (const registerentry& found : reg.retrying([&](documentregister& r) { return r.findbysha256(e.sha256); }))
+      if (found.serial == e.serial) return true;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string serialline(const std::string& serial) { return "Iktatószám: " + serial; }
 
-std::string reserveserial(registersession& reg, issueoutcome& outcome) {
-  try {
-    outcome.serial = reg.use([](documentregister& r) { return r.reserveserial(); });
-  } catch (const std::exception& e) {
-    outcome.serial.clear();
-    outcome.message = describe(e);
-  }
-  return outcome.serial;
+std::string documentkeywords(const issueoutcome& reserved) {
+  return stampkeywords({reserved.serial, reserved.serial.empty() ? std::string() : reserved.head});
 }
 
-void enterissued(registersession& reg, const documentfacts& facts, const std::string& path, std::string_view bytes,
-                 int pages, issueoutcome& outcome) {
-  outcome.saved = true;
-  outcome.entered = false;
-  // Without a serial the failure that kept it is the message.
-  if (outcome.serial.empty()) return;
+registerentry entryof(const documentfacts& facts, const std::string& serial, const std::string& path,
+                      std::string_view bytes, int pages) {
   registerentry e;
-  e.serial = outcome.serial;
+  e.serial = serial;
   e.time = timestampnow();
   e.user = username();
   e.host = hostname();
@@ -42,20 +47,49 @@ void enterissued(registersession& reg, const documentfacts& facts, const std::st
   e.path = ec ? path : utf8path(full.lexically_normal());
   e.sha256 = sha256hex(bytes);
   e.pages = pages;
+  return e;
+}
+
+std::string reserveserial(registersession& reg, issueoutcome& outcome) {
   try {
-    reg.use([&e](documentregister& r) { r.enter(e); });
+    reservation r = reg.retrying([](documentregister& d) { return d.reserve(1); });
+    reg.noticehead(r.head);
+    outcome.serial = r.serial(0);
+    outcome.head = reg.knownhead();
+  } catch (const std::exception& e) {
+    outcome.serial.clear();
+    outcome.head.clear();
+    outcome.message = describe(e);
+  }
+  return outcome.serial;
+}
+
+void enterissued(registersession& reg, const documentfacts& facts, const std::string& path, std::string_view bytes,
+                 int pages, issueoutcome& outcome) {
+  outcome.saved = true;
+  outcome.entered = false;
+  // Without a serial the failure that kept it is the message.
+  if (outcome.serial.empty()) return;
+  std::vector<registerentry> group{entryof(facts, outcome.serial, path, bytes, pages)};
+  try {
+    reg.retrying([&group](documentregister& r) { r.entergroup(group); });
+    reg.noticehead(group.back().hash);
     outcome.entered = true;
     outcome.message.clear();
   } catch (const std::exception& x) {
-    outcome.message = describe(x);
+    outcome.entered = alreadyentered(reg, group.front());
+    outcome.message = outcome.entered ? std::string() : describe(x);
   }
 }
 
 issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,
                    const issueoutcome* reserved) {
   issueoutcome outcome;
-  std::string serial = reserved ? (outcome = *reserved).serial : reserveserial(reg, outcome);
-  document.info.keywords = serial.empty() ? std::string() : serialline(serial);
+  if (reserved)
+    outcome = *reserved;
+  else
+    reserveserial(reg, outcome);
+  document.info.keywords = documentkeywords(outcome);
   std::string written;
   document.onsaved = [&written](std::string_view bytes) { written = bytes; };
   document.savetofile(path);
@@ -66,6 +100,124 @@ issueoutcome issue(tpdflist& document, const std::string& path, const documentfa
   }
   enterissued(reg, facts, path, written, document.pagecount(), outcome);
   return outcome;
+}
+
+// --- many documents -----------------------------------------------------------------------
+
+issuebatch::issuebatch(registersession& reg, int block, size_t group, std::chrono::milliseconds wait,
+                       std::chrono::milliseconds rest)
+    : reg_(reg), block_(block), group_(group), wait_(wait), rest_(rest) {}
+
+issuebatch::~issuebatch() {
+  try {
+    finish();
+  } catch (...) {
+  }
+}
+
+// A server that does not answer costs its connection timeout at every ask:
+// a register that failed is asked again only after a rest.
+bool issuebatch::resting() { return std::chrono::steady_clock::now() < restuntil_; }
+
+void issuebatch::failed(const std::string& message, int documents) {
+  lastfailure_ = message;
+  unentered_ += documents;
+  restuntil_ = std::chrono::steady_clock::now() + rest_;
+}
+
+issueoutcome issuebatch::next() {
+  std::lock_guard<std::mutex> guard(lock_);
+  issueoutcome out;
+  if (used_ >= reserved_.count) {
+    if (resting()) {
+      out.message = lastfailure_;
+      return out;
+    }
+    try {
+      reserved_ = reg_.retrying([this](documentregister& r) { return r.reserve(block_); });
+      reg_.noticehead(reserved_.head);
+      used_ = 0;
+    } catch (const std::exception& e) {
+      lastfailure_ = describe(e);
+      restuntil_ = std::chrono::steady_clock::now() + rest_;
+      out.message = lastfailure_;
+      return out;
+    }
+  }
+  out.serial = reserved_.serial(used_++);
+  out.head = reg_.knownhead();
+  return out;
+}
+
+void issuebatch::written(const documentfacts& facts, const std::string& path, std::string_view bytes, int pages,
+                         const issueoutcome& reserved) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (reserved.serial.empty()) {
+    ++unentered_;
+    if (lastfailure_.empty()) lastfailure_ = reserved.message;
+    return;
+  }
+  if (waiting_.empty()) firstwaiting_ = std::chrono::steady_clock::now();
+  waiting_.push_back(entryof(facts, reserved.serial, path, bytes, pages));
+  if (waiting_.size() >= group_ || std::chrono::steady_clock::now() - firstwaiting_ >= wait_) enterwaiting();
+}
+
+void issuebatch::finish() {
+  std::lock_guard<std::mutex> guard(lock_);
+  enterwaiting();
+}
+
+int issuebatch::unentered() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return unentered_;
+}
+
+std::string issuebatch::lastfailure() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return lastfailure_;
+}
+
+void issuebatch::enterwaiting() {
+  if (waiting_.empty()) return;
+  std::vector<registerentry> group = std::move(waiting_);
+  waiting_.clear();
+  if (resting()) {
+    failed(lastfailure_, static_cast<int>(group.size()));
+    return;
+  }
+  try {
+    reg_.retrying([&group](documentregister& r) { r.entergroup(group); });
+    reg_.noticehead(group.back().hash);
+  } catch (const std::exception& e) {
+    // A register that is there but refuses one entry keeps the others:
+    // each is tried alone.
+    std::string message = describe(e);
+    bool open = true;
+    try {
+      reg_.use([](documentregister&) {});
+    } catch (const std::exception&) {
+      open = false;
+    }
+    if (open)
+      enteronebyone(group);
+    else
+      failed(message, static_cast<int>(group.size()));
+  }
+}
+
+void issuebatch::enteronebyone(std::vector<registerentry>& group) {
+  for (registerentry& e : group) {
+    std::vector<registerentry> one{e};
+    try {
+      reg_.retrying([&one](documentregister& r) { r.entergroup(one); });
+      reg_.noticehead(one.back().hash);
+    } catch (const std::exception& x) {
+      if (!alreadyentered(reg_, e)) {
+        lastfailure_ = describe(x);
+        ++unentered_;
+      }
+    }
+  }
 }
 
 }  // namespace dosber

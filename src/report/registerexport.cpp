@@ -1,13 +1,38 @@
 #include "report/registerexport.h"
 
+#include <iterator>
+
 #include "report/export.h"
 #include "report/jsonwriter.h"
 
 namespace dosber {
 namespace {
 
-constexpr const char* keys[] = {"serial", "time", "user",           "host", "kind",   "azon",
-                                "nev",    "year", "company_folder", "path", "sha256", "pages"};
+constexpr const char* keys[] = {"serial", "time",  "user",           "host",     "kind",      "azon",
+                                "nev",    "year",  "company_folder", "path",     "sha256",    "pages",
+                                "note",   "login", "address",        "position", "prev_hash", "hash"};
+// The same columns as the window's list of issued documents names them, then
+// the register's own: the note, the database login and the client's
+// address, the entry's place in the chain and the chain's hashes.
+constexpr const char* captions[] = {"Iktatószám",
+                                    "Időpont",
+                                    "Felhasználó",
+                                    "Számítógép",
+                                    "Dokumentum",
+                                    "Azonosító",
+                                    "Név",
+                                    "Év",
+                                    "Cég",
+                                    "Fájl",
+                                    "SHA-256",
+                                    "Oldalak",
+                                    "Megjegyzés",
+                                    "Bejelentkezés",
+                                    "Hálózati cím",
+                                    "Sorszám a láncban",
+                                    "Előző bejegyzés kivonata",
+                                    "Kivonat"};
+static_assert(std::size(keys) == std::size(captions));
 
 }  // namespace
 
@@ -37,20 +62,28 @@ void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entr
     w.member("sha256", e.sha256);
     w.key("pages");
     w.integer(e.pages);
+    w.member("note", e.note);
+    w.member("login", e.login);
+    w.member("address", e.address);
+    w.key("position");
+    w.integer(e.position);
+    w.member("prev_hash", e.prevhash);
+    w.member("hash", e.hash);
     w.endobject();
   }
   w.endarray();
 }
 
-void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries) {
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries, csvheader header) {
   std::string s = "\xEF\xBB\xBF";
-  for (const char* k : keys) s.append(k).push_back(';');
+  for (const char* k : header == csvheader::captions ? captions : keys) s.append(k).push_back(';');
   s.back() = '\r';
   s.push_back('\n');
   for (const registerentry& e : entries) {
     for (const std::string& cell :
          {e.serial, e.time, e.user, e.host, e.kind, e.azon, e.nev, e.year ? std::to_string(e.year) : std::string(),
-          e.companyfolder, e.path, e.sha256, std::to_string(e.pages)}) {
+          e.companyfolder, e.path, e.sha256, std::to_string(e.pages), e.note, e.login, e.address,
+          std::to_string(e.position), e.prevhash, e.hash}) {
       csvcell(s, cell);
       s.push_back(';');
     }
@@ -74,14 +107,19 @@ void writeentrytext(std::ostream& out, const registerentry& e) {
   if (!e.companyfolder.empty()) out << ", " << e.companyfolder;
   out << " (" << e.pages << " oldal)\n"
       << "Személy: " << e.nev << " (" << e.azon << ")\n"
-      << "Kiadta: " << e.user << (e.host.empty() ? "" : "@" + e.host) << ", " << entrytime(e.time) << "\n"
-      << "Fájl: " << e.path << "\n";
+      << "Kiadta: " << e.user << (e.host.empty() ? "" : "@" + e.host) << ", " << entrytime(e.time) << "\n";
+  // The login the server saw, where it tells more than the clerk's program.
+  if (!e.login.empty() && (e.login != e.user || !e.address.empty()))
+    out << "Bejelentkezés: " << e.login << (e.address.empty() ? "" : " (" + e.address + ")") << "\n";
+  out << "Fájl: " << e.path << "\n";
+  if (!e.note.empty()) out << "Megjegyzés: " << e.note << "\n";
 }
 
 std::string kindname(const std::string& kind) {
   if (kind == kind_card) return "Karton";
   if (kind == kind_personcards) return "Összes karton";
   if (kind == kind_summary) return "Kereseti összesítő";
+  if (kind == kind_restore) return "Visszaállított nyilvántartás elfogadása";
   return kind;
 }
 

@@ -5,16 +5,21 @@
 #include <vector>
 
 #include "register/documentregister.h"
+#include "report/export.h"
 
 namespace dosber {
 
 // An array of objects with the keys serial, time, user, host, kind, azon,
 // nev, year, company_folder, path, sha256, pages (year and company_folder
-// null where none applies).
+// null where none applies), note, login, address, position, prev_hash,
+// hash (what the register decided: its login, the client's address and
+// the entry's place and hashes in the chain).
 void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries);
-// The same as CSV: a header line of those keys, separator ";", UTF-8 with a
-// byte order mark, CR LF line ends.
-void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries);
+// The same as CSV: a header line of those keys (or of the columns' Hungarian
+// names, as the window's list shows them), separator ";", UTF-8 with a byte
+// order mark, CR LF line ends.
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries,
+                      csvheader header = csvheader::fieldnames);
 // A tab-separated line an entry: serial, time, user, host, kind, azon, nev,
 // year, company folder, pages, path.
 void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries);

@@ -12,12 +12,13 @@ void rebuildemployeetable(memtable& table) {
   table.create();
 }
 
-void filterbyname(memtable& table, std::string_view pattern) {
-  std::string folded = casefold(pattern);
+void filterbyname(memtable& table, std::string_view pattern, bool ignoreaccents) {
+  auto fold = ignoreaccents ? foldaccents : casefold;
+  std::string folded = fold(pattern);
   int nev = table.fieldindex("nev");
-  table.setfilter([folded, nev](const memtable& t, size_t row) {
+  table.setfilter([folded, nev, fold](const memtable& t, size_t row) {
     if (folded.empty()) return false;
-    return casefold(t.textview(row, nev)).find(folded) != std::string::npos;
+    return fold(t.textview(row, nev)).find(folded) != std::string::npos;
   });
 }
 

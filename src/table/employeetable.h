@@ -73,8 +73,9 @@ inline memtable makeemployeetable() { return memtable(textunit::bytes, collation
 void rebuildemployeetable(memtable& table);
 
 // The name filter: rows whose nev contains the pattern, letters compared
-// after Unicode case folding (accents are not folded). An empty pattern lets
-// no row pass. A quote is an ordinary character.
-void filterbyname(memtable& table, std::string_view pattern);
+// after Unicode case folding (accents are not folded, unless ignoreaccents:
+// then "nemeth" finds Németh, as the whole-archive search does). An empty
+// pattern lets no row pass. A quote is an ordinary character.
+void filterbyname(memtable& table, std::string_view pattern, bool ignoreaccents = false);
 
 }  // namespace dosber

@@ -92,6 +92,7 @@ pgserver::pgserver(bool durable) {
 }
 
 void pgserver::start(bool durable) {
+  durable_ = durable;
   bin_ = postgresbindir();
   if (bin_.empty())
     throw std::runtime_error("no PostgreSQL server programs (initdb, pg_ctl) found: install the postgresql package");
@@ -103,21 +104,47 @@ void pgserver::start(bool durable) {
       throw std::runtime_error("running as root, and " + folder_ + " cannot be given to the user postgres");
     as = "runuser -u postgres -- ";
   }
-  std::string data = folder_ + "/data", log = folder_ + "/server.log", initlog = folder_ + "/initdb.log";
+  std::string data = folder_ + "/data", initlog = folder_ + "/initdb.log";
   std::string initdb = as + shellquoted(bin_ + "/initdb") + " -D " + shellquoted(data) +
                        " -A trust -U postgres -E UTF8 --locale=C --no-sync > " + shellquoted(initlog) + " 2>&1";
   if (std::system(initdb.c_str()) != 0) throw std::runtime_error("initdb failed:\n" + readtext(initlog));
-  std::string options = "-k " + shellquoted(folder_) + " -c listen_addresses='' -c max_connections=40";
-  if (!durable) options += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
-  std::string start = as + shellquoted(bin_ + "/pg_ctl") + " -D " + shellquoted(data) + " -l " + shellquoted(log) +
-                      " -w -t 60 -o " + shellquoted(options) + " start > /dev/null 2>&1";
-  if (std::system(start.c_str()) != 0)
-    throw std::runtime_error("the PostgreSQL server did not start:\n" + readtext(log));
-  running_ = true;
+  restart();
   std::string created = shellquoted(bin_ + "/createdb") + " -h " + shellquoted(folder_) + " -U postgres dosber 2>&1";
   std::string out = outputof(created + "; echo \"exit $?\"");
   if (out.size() < 6 || out.substr(out.size() - 6) != "exit 0") throw std::runtime_error("createdb failed: " + out);
   conninfo_ = "host=" + folder_ + " dbname=dosber user=postgres";
+}
+
+std::string pgserver::conninfoof(const std::string& user, const std::string& database) const {
+  return "host=" + folder_ + " dbname=" + database + " user=" + user;
+}
+
+std::string pgserver::sql(const std::string& statements, const std::string& database) const {
+  std::string file = folder_ + "/statements.sql";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << statements;
+  }
+  std::string command = shellquoted(bin_ + "/psql") + " -X -q -A -t -v ON_ERROR_STOP=1 -h " + shellquoted(folder_) +
+                        " -U postgres -d " + shellquoted(database) + " -f " + shellquoted(file) + " 2>&1";
+  std::string out = outputof(command + "; echo \"exit $?\"");
+  if (out.size() < 6 || out.substr(out.size() - 6) != "exit 0") throw std::runtime_error("psql failed: " + out);
+  out.resize(out.size() - 6);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void pgserver::restart() {
+  if (running_) return;
+  std::string as = runsasroot() ? "runuser -u postgres -- " : "";
+  std::string options = "-k " + shellquoted(folder_) + " -c listen_addresses='' -c max_connections=40";
+  if (!durable_) options += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+  std::string log = folder_ + "/server.log";
+  std::string start = as + shellquoted(bin_ + "/pg_ctl") + " -D " + shellquoted(folder_ + "/data") + " -l " +
+                      shellquoted(log) + " -w -t 60 -o " + shellquoted(options) + " start > /dev/null 2>&1";
+  if (std::system(start.c_str()) != 0)
+    throw std::runtime_error("the PostgreSQL server did not start:\n" + readtext(log));
+  running_ = true;
 }
 
 void pgserver::stop() {

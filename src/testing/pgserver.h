@@ -19,13 +19,19 @@ class pgserver {
 
   // "host=<socket folder> dbname=dosber user=postgres".
   const std::string& conninfo() const { return conninfo_; }
-  // Stops the server now (the server gone away).
+  // Stops the server now (the server gone away), and starts it again on
+  // the same data (the server back).
   void stop();
+  void restart();
+  // "host=<socket folder> dbname=<database> user=<user>".
+  std::string conninfoof(const std::string& user, const std::string& database = "dosber") const;
+  // Runs SQL as the owner (postgres) with psql; its output, or throws with it.
+  std::string sql(const std::string& statements, const std::string& database = "dosber") const;
 
  private:
   void start(bool durable);
   std::string folder_, bin_, conninfo_;
-  bool running_ = false;
+  bool running_ = false, durable_ = false;
 };
 
 // The folder that holds initdb and pg_ctl: the newest

@@ -5,6 +5,8 @@
 #include "archive/yearlayouts.h"
 #include "base/paths.h"
 #include "fuzzinput.h"
+#include "register/documentstamp.h"
+#include "report/pdflist.h"
 #include "table/employeetable.h"
 #include "testing/archivewriter.h"
 
@@ -142,6 +144,14 @@ int main(int argc, char** argv) {
   seed(joinpath(out, "companyparameters"), "short", "1\r2\n3\r\n4");
   seed(joinpath(out, "settings"), "plain", "[exepar]\nbér könyvtár=d:\\arch\nfelhasználói pdf=0\n[más]\nx=y\n");
   seed(joinpath(out, "settings"), "crlf", "; megjegyzés\r\n[EXEPAR]\r\nfelhasználói pdf=1\r\n");
+  {
+    tpdflist stamped;
+    stamped.writeat("Iktatószám: 2026/000123", "", 0, false, 100);
+    stamped.info.keywords = stampkeywords({"2026/000123", std::string(64, 'a')});
+    seed(joinpath(out, "documentstamp"), "pdf", stamped.render());
+  }
+  seed(joinpath(out, "documentstamp"), "literal",
+       "<< /Keywords (Iktat\\363sz\\341m: 2026/000001; L\\341nc: " + std::string(64, '0') + ") >>");
   reset(tmp);
   std::filesystem::remove_all(scratch());
   std::printf("seeds written to %s\n", out.c_str());

@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -19,6 +21,7 @@
 #include "app/aboutdialog.h"
 #include "app/desktop.h"
 #include "app/elidedcells.h"
+#include "app/layout.h"
 #include "app/mainwindow.h"
 #include "app/preview.h"
 #include "app/registerdialog.h"
@@ -367,9 +370,14 @@ class windowtests : public QObject {
     dialog->start->click();
     QTRY_VERIFY(!dialog->running());
     QTRY_COMPARE(dialog->results->rowCount(), 1);
-    // The broken company of 1995, told as the error dialog tells it.
-    QVERIFY(dialog->status->text().contains("Kihagyva: ber95/Beta: A fájl rövidebb a vártnál: "));
-    QVERIFY(dialog->status->text().contains("dt.dat (Read past end of file)"));
+    // The broken company of 1995, told as the error dialog tells it, in the
+    // list of skipped folders: the count first, then a line each.
+    QCOMPARE(dialog->status->text(), QString("1 jogviszony."));
+    QVERIFY(dialog->skipped->isVisible());
+    QCOMPARE(dialog->skippedtitle->text(), QString("Kihagyva: 1 könyvtár"));
+    QCOMPARE(dialog->skipped->count(), 1);
+    QVERIFY(dialog->skipped->item(0)->text().startsWith("ber95/Beta: A fájl rövidebb a vártnál: "));
+    QVERIFY(dialog->skipped->item(0)->text().endsWith("dt.dat (Read past end of file)"));
     QCOMPARE(dialog->results->item(0, 3)->text(), QString("Kiss Ödön"));
     QRect cell = dialog->results->visualItemRect(dialog->results->item(0, 0));
     QTest::mouseClick(dialog->results->viewport(), Qt::LeftButton, {}, cell.center());
@@ -978,7 +986,18 @@ class windowtests : public QObject {
     std::ifstream in(out / "alfa.csv", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     auto cli = capture(std::string(DOSBER_CLI) + " employees '" + archive->path() + "/ber95/Alfa' --csv --filter o");
-    QCOMPARE(QString::fromStdString(text), QString::fromStdString(cli.out));
+    // The rows as dosber-cli writes them; the columns named as the window
+    // names them, where the command line keeps the field names.
+    auto rows = [](const std::string& csv) { return QString::fromStdString(csv.substr(csv.find('\n') + 1)); };
+    QCOMPARE(rows(text), rows(cli.out));
+    QVERIFY(cli.out.rfind("\xEF\xBB\xBF"
+                          "azon;nev;szulido;",
+                          0) == 0);
+    QVERIFY(text.rfind("\xEF\xBB\xBF"
+                       "Azonosító;Név;Születési idő;Születés helye;Szervezet;Munkakör;",
+                       0) == 0);
+    QVERIFY(text.find(";Belépett;Kilépett;TAJ szám;") != std::string::npos);
+    QVERIFY(text.find(";EHO december;Arcivált\r\n") != std::string::npos);
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 3L);
   }
 
@@ -1297,10 +1316,12 @@ class windowtests : public QObject {
     QTRY_VERIFY(!d->running());
     QTRY_COMPARE(d->results->rowCount(), 1);
     QCOMPARE(d->results->item(0, 3)->text(), QString("Kovács Anna"));
-    // The person's keys act on the selected result.
+    // The person's keys act on the selected result; without one they say so.
     d->results->setFocus();
+    d->results->clearSelection();
     QTest::keyClick(d->results, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!std::filesystem::exists(cardoutputpath("osszes_karton.pdf")));  // nothing selected yet
+    QCOMPARE(l.r.warnings, QStringList{"Nincs kiválasztott sor."});
     d->results->selectRow(0);
     QTest::keyClick(d->results, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(std::filesystem::exists(cardoutputpath("osszes_karton.pdf")));
@@ -1448,6 +1469,542 @@ class windowtests : public QObject {
     unsetenv("DOSBER_NO_VIEWER");
   }
 
+  // --- one company load at a time, the keyboard, messages, room --------
+
+  // Chooses a year and a company by their names, as the lists do.
+  static void choose(TForm1& w, const char* year, const char* company) {
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(year));
+    w.ComboBox2->setCurrentIndex(w.ComboBox2->findText(company));
+  }
+
+  static QString cell(TForm1& w, int row, int column) {
+    return w.DBGrid1->model()->data(w.DBGrid1->model()->index(row, column)).toString();
+  }
+
+  void failedLoadLeavesNothingOfTheCompanyBefore() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    // A year folder whose name is no year (the load fails before it reads
+    // anything), and a 2001 company whose archived employment file is cut
+    // (the load fails after the current employments were read).
+    writecompanyparameters(archive->path() + "/ber9/Rossz", "Rossz Kft.", "1");
+    const yearinfo& y01 = *yearfor(1);
+    std::string delta = makecompany(archive->path(), y01, "Delta");
+    writeemployees(joinpath(delta, "dt.dat"), y01, {person("Vass Vera", "7"), person("Bodnár Béla", "8")});
+    writebytes(joinpath(delta, "arcdt.dat"), bytes(10, 'x'));
+
+    // The first load of a run fails: nothing garbled on the status line.
+    {
+      archivestate st;
+      recorder r;
+      TForm1 first(st, r, {QString::fromStdString(archive->path())});
+      choose(first, "ber9", "Rossz");
+      QCOMPARE(first.statustext(), QString("0 jogviszony – A betöltés nem sikerült: ber9/Rossz."));
+    }
+
+    loadedwindow l(archive->path());
+    TForm1& w = *l.w;
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    choose(w, "ber9", "Rossz");
+    // The Hungarian sentence, the folder and the original text.
+    QCOMPARE(l.r.errors.size(), 1);
+    QVERIFY2(l.r.errors[0].startsWith("Hibás szám az archívumban: ") &&
+                 l.r.errors[0].endsWith("ber9 ('r9' is not a valid integer value)"),
+             qPrintable(l.r.errors[0]));
+    // The boxes name Rossz: nothing of Alfa stays in the grid, the panel or the status line.
+    QCOMPARE(w.ComboBox2->currentText(), QString("Rossz"));
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(w.detailtext("anyanev"), QString());
+    QCOMPARE(w.statustext(), QString("0 jogviszony – A betöltés nem sikerült: ber9/Rossz."));
+    // Nothing to write a document of, and nothing entered in the register.
+    w.Button1->click();
+    QCOMPARE(l.r.warnings.value(0), QString("Nem adta meg az adatok helyét!"));
+    w.SaveButton->click();
+    w.ExportButton->click();
+    w.currentpersoncards();
+    w.currentpersonsummary();
+    QCOMPARE(l.r.warnings.mid(1), QStringList(4, no_company));
+    QVERIFY(l.r.proposals.isEmpty());
+    QVERIFY(!std::filesystem::exists(cardpdfpath()));
+    QVERIFY(!std::filesystem::exists(registerfilepath()));
+
+    // A load that fails part way: the grid holds what it read of Delta.
+    choose(w, "ber01", "Delta");
+    QCOMPARE(l.r.errors.size(), 2);
+    QVERIFY(l.r.errors[1].startsWith("A fájl rövidebb a vártnál: "));
+    QVERIFY(l.r.errors[1].endsWith("arcdt.dat (Read past end of file)"));
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(cell(w, 0, 0), QString("Bodnár Béla"));
+    QCOMPARE(w.statustext(),
+             QString("2 jogviszony – A betöltés nem sikerült: ber01/Delta. A táblázatban: 2001, Kalibra Bt. (delta)"));
+    // "Karton" writes Delta's card, and the register enters it under Delta.
+    w.Button1->click();
+    QVERIFY(pdftext(cardpdfpath()).find("Bodnár Béla jogviszony és fizetési adatai - 2001") != std::string::npos);
+    std::vector<registerentry> entries = openregister(registerfilepath())->entries({});
+    QCOMPARE(entries.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(entries[0].nev), QString("Bodnár Béla"));
+    QCOMPARE(entries[0].year, 2001);
+    QCOMPARE(QString::fromStdString(entries[0].companyfolder), QString("delta"));
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void filterAndGridAgreeAfterEveryLoad() {
+    loadedwindow l(archive->path());
+    TForm1& w = *l.w;
+    w.Edit1->setText("tóth");
+    QCOMPARE(w.statustext(), QString("1 / 3 jogviszony (szűrve) – 1995, Kalibra Bt. (alfa)"));
+    // From the lists: the new company's rows all, the pattern kept in the
+    // box until it is edited, and the status line says it is not applied.
+    choose(w, "ber01", "Gamma");
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(w.Edit1->text(), QString("tóth"));
+    QCOMPARE(w.statustext(), QString("2 jogviszony (a minta nincs alkalmazva) – 2001, Kalibra Bt. (gamma)"));
+    w.Edit1->setText("kis");
+    QCOMPARE(w.statustext(), QString("1 / 2 jogviszony (szűrve) – 2001, Kalibra Bt. (gamma)"));
+    // A search result: the box is emptied, the found row among all the rows.
+    searchdialog* d = w.opensearch();
+    d->pattern->setText("tóth");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QTRY_COMPARE(d->results->rowCount(), 1);
+    d->choose(0);
+    QCOMPARE(w.Edit1->text(), QString());
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QCOMPARE(w.DBGrid1->currentIndex().row(), 2);
+    QCOMPARE(w.statustext(), QString("3 jogviszony – 1995, Kalibra Bt. (alfa)"));
+    // Another data folder: the grid and the box emptied.
+    w.Edit1->setText("kov");
+    l.r.folder = QString::fromStdString(archive->path());
+    w.choosedatafolder();
+    QCOMPARE(w.Edit1->text(), QString());
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(w.statustext(), "Nincs betöltött cég. Adatkönyvtár: " + l.r.folder);
+    // Accents count, as in the original ("ovacs" does not pass Kovács);
+    // "Szűrés ékezetek nélkül" ignores them as the archive search does,
+    // filters again at once and is kept in the settings file.
+    choose(w, "ber95", "Alfa");
+    w.Edit1->setText("kovacs");
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+    w.AccentsAction->trigger();
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(cell(w, 0, 0), QString("Kovács Anna"));
+    w.Edit1->setText("toth eva");
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    w.close();
+    QVERIFY(readsettings(settingspath(), "/x").accentfreefilter);
+    archivestate st;
+    recorder r;
+    TForm1 again(st, r, {QString::fromStdString(archive->path())});
+    QVERIFY(again.AccentsAction->isChecked());
+  }
+
+  void addedActionsSayWhyNothingHappens() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    archivestate st;
+    recorder r;
+    TForm1 w(st, r, {QString::fromStdString(archive->path())});
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // No company: the card's own message for "Karton", the added actions say
+    // that nothing is loaded (the data folder is there).
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    QTest::keySequence(&w, QKeySequence::Save);
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(r.warnings,
+             (QStringList{"Nem adta meg az adatok helyét!", no_company, no_company, no_company, no_company}));
+    // A company, but no row passes the filter.
+    r.warnings.clear();
+    choose(w, "ber95", "Alfa");
+    w.Edit1->setText("zzz");
+    w.Button1->click();
+    w.SaveButton->click();
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(r.warnings, (QStringList{"Nem adta meg az adatok helyét!", no_row, no_row, no_row}));
+    QVERIFY(r.proposals.isEmpty());
+    QCOMPARE(r.issuerasked, 0);
+    // A company folder without dt.dat: the status line says why it has no rows.
+    makecompany(archive->path(), *yearfor(95), "Ures");
+    r.warnings.clear();
+    w.Edit1->clear();
+    choose(w, "ber01", "Gamma");
+    choose(w, "ber95", "Ures");
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+    // (The reader reads mber.par only where dt.dat opens: the company's name is not known.)
+    QCOMPARE(w.statustext(),
+             QString("0 jogviszony – Hiányzik a dolgozói törzsfájl (dt.dat): ber95/Ures. A táblázatban: 1995 (ures)"));
+    QVERIFY(r.errors.isEmpty() && r.warnings.isEmpty());
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void mainWindowFromTheKeyboard() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    archivestate st;
+    recorder r;
+    TForm1 w(st, r, {QString::fromStdString(archive->path())});
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Nothing loaded: the keyboard starts at the year list.
+    QVERIFY(w.ComboBox1->hasFocus());
+    // Tab: year list, company list, grid, search box, button; the check box
+    // is no tab stop, its menu item reaches it.
+    QList<QWidget*> order{QApplication::focusWidget()};
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget*>{w.ComboBox1, w.ComboBox2, w.DBGrid1, w.Edit1, w.Button1, w.ComboBox1}));
+    // Enter on "Karton" presses it (here: the card's own message, nothing loaded).
+    w.Button1->setFocus();
+    QTest::keyClick(w.Button1, Qt::Key_Return);
+    QCOMPARE(r.warnings, QStringList{"Nem adta meg az adatok helyét!"});
+    QAction* reader = nullptr;
+    for (QAction* a : w.menuBar()->actions().first()->menu()->actions())
+      if (a->text() == "Az alapértelezett PDF-olvasó használata") reader = a;
+    QVERIFY(reader && reader == w.ReaderAction && reader->isCheckable());
+    QVERIFY(reader->isChecked() && w.CheckBox1->isChecked());
+    reader->trigger();
+    QVERIFY(!w.CheckBox1->isChecked());
+    w.CheckBox1->setChecked(true);
+    QVERIFY(reader->isChecked());
+    // A company loaded: the grid has the keyboard, also when the window is
+    // activated again.
+    choose(w, "ber95", "Alfa");
+    QVERIFY(w.DBGrid1->hasFocus());
+    w.Edit1->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.DBGrid1->hasFocus());
+    // In the search box, Down goes to the grid; Enter too, and where one row
+    // passes the pattern, it writes that row's card.
+    w.Edit1->setFocus();
+    w.Edit1->setText("kov");
+    QTest::keyClick(w.Edit1, Qt::Key_Down);
+    QVERIFY(w.DBGrid1->hasFocus());
+    QCOMPARE(w.DBGrid1->currentIndex().row(), 0);
+    w.Edit1->setFocus();
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    QVERIFY(w.DBGrid1->hasFocus());
+    QVERIFY(!std::filesystem::exists(cardpdfpath()));
+    w.Edit1->setFocus();
+    w.Edit1->setText("tóth");
+    QTest::keyClick(w.Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(pdftext(cardpdfpath()).find("Tóth Éva jogviszony és fizetési adatai - 1995") != std::string::npos);
+    QVERIFY(w.DBGrid1->hasFocus());
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void registerDialogFromTheKeyboard() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    TForm1& w = *l.w;
+    // A card issued, and a copy saved: that folder is the one last used.
+    w.Button1->click();
+    tempfolder out;
+    l.r.savename = QString::fromStdString(out / "masolat.pdf");
+    w.SaveButton->click();
+    QAction* action = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+      if (a->text() == "Kiadott dokumentumok…") action = a;
+    action->trigger();
+    auto* d = w.findChild<registerdialog*>();
+    QVERIFY(d && d->isVisible());
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    // Tab leaves the list for the buttons.
+    d->Filter->setFocus();
+    QList<QWidget*> order{d->Filter};
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget*>{d->Filter, d->List, d->OpenButton, d->ExportButton, d->CloseButton, d->Filter}));
+    // Ctrl+E exports from the search box too, proposing the folder last used,
+    // and says where it wrote.
+    l.r.savename.clear();
+    l.r.whilesaving = [&] { l.r.savename = QString::fromStdString(out / "lista"); };
+    QTest::keyClick(d->Filter, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(parentpath(s(l.r.proposals.last()))), QString::fromStdString(out.path()));
+    QCOMPARE(QString::fromStdString(lastcomponent(s(l.r.proposals.last()))), QString("kiadott dokumentumok.csv"));
+    QCOMPARE(l.r.parents.last(), static_cast<QWidget*>(d));
+    QVERIFY(std::filesystem::exists(out / "lista.csv"));
+    QVERIFY(d->Saved->isVisible());
+    QCOMPARE(d->Saved->text(), "Exportálva: " + QString::fromStdString(out / "lista.csv"));
+    QCOMPARE(w.lastcard(), QString::fromStdString(out / "lista.csv"));
+    l.r.whilesaving = nullptr;
+    // "Megnyitás" where no viewer starts: the program's own preview, as
+    // "Karton". Enter presses the button that has the keyboard.
+    l.r.viewerstarts = false;
+    d->Filter->clear();
+    d->List->selectRow(1);  // the card at the fixed path
+    QCOMPARE(d->model().entryat(1).path, cardpdfpath());
+    d->OpenButton->setFocus();
+    QTest::keyClick(d->OpenButton, Qt::Key_Return);
+    auto* preview = w.findChild<previewwindow*>();
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->file(), QString::fromStdString(cardpdfpath()));
+    QVERIFY(l.r.offers.isEmpty());
+    // The file's column keeps the file's name in view in a narrow dialog.
+    preview->close();
+    d->resize(560, d->height());
+    QTRY_VERIFY(d->List->columnViewportPosition(7) + d->List->columnWidth(7) <= d->List->viewport()->width());
+    QVERIFY(d->List->columnWidth(7) >= d->List->fontMetrics().horizontalAdvance("…/masolat.pdf") + 8);
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void previewFromTheKeyboardAndForAScreenReader() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    l.w->PreviewAction->setChecked(true);
+    l.w->Button1->click();
+    auto* preview = l.w->findChild<previewwindow*>();
+    QVERIFY(preview && preview->pagecount() >= 2);
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    // Tab goes from the page along the buttons and back to the page.
+    preview->view->setFocus();
+    QList<QWidget*> order;
+    for (int i = 0; i < 9; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget();
+    }
+    QCOMPARE(order.last(), static_cast<QWidget*>(preview->view));
+    for (QPushButton* b : {preview->fitbutton, preview->printbutton, preview->savebutton, preview->externalbutton})
+      QVERIFY(order.contains(b));
+    QCOMPARE(order.indexOf(preview->externalbutton), 7);
+    // A focused button is pressed by the space bar and by Enter;
+    // "Megnyitás külső programban" has its own key.
+    preview->fitbutton->setFocus();
+    QTest::keyClick(preview->fitbutton, Qt::Key_Space);
+    QVERIFY(!preview->fitbutton->isChecked());
+    QTest::keyClick(preview->fitbutton, Qt::Key_Return);
+    QVERIFY(preview->fitbutton->isChecked());
+    QTest::keyClick(preview, Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(l.r.opened.size(), 1);  // the button is pressed as a click would
+    QVERIFY(l.r.opened[0].startsWith(QString::fromStdString(cardpdfpath())));
+    // The page's text is the page picture's description.
+    auto description = [&] {
+      return QAccessible::queryAccessibleInterface(preview->view)->text(QAccessible::Description);
+    };
+    QVERIFY2(description().contains("Kovács Anna jogviszony és fizetési adatai - 1995"), qPrintable(description()));
+    QCOMPARE(description(), preview->pagetext(0));
+    preview->gotopage(1);
+    QCOMPARE(description(), preview->pagetext(1));
+    QVERIFY(description() != preview->pagetext(0));
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
+  void searchDialogFromTheKeyboard() {
+    loadedwindow l(archive->path());
+    searchdialog* d = l.w->opensearch();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    // The birth date's hint is whole.
+    QVERIFY(d->born->width() >= d->born->fontMetrics().horizontalAdvance(d->born->placeholderText()));
+    d->pattern->setText("a");
+    d->start->click();
+    QTRY_VERIFY(!d->running());
+    QVERIFY(d->results->rowCount() > 1);
+    QCOMPARE(d->bar->value(), d->bar->maximum());
+    QVERIFY(d->results->selectedItems().isEmpty());
+    // Tab into the results selects the current row: the person's keys act at once.
+    d->azon->setFocus();
+    QTest::keyClick(d->azon, Qt::Key_Tab);
+    QVERIFY(d->results->hasFocus());
+    QVERIFY(d->selected() != nullptr);
+    QCOMPARE(d->results->currentRow(), 0);
+    QVERIFY(d->personcards->isEnabled());
+    // A birth date that cannot be read: said, and the bar empty.
+    d->born->setText("1961.13.05");
+    d->start->click();
+    QVERIFY(d->status->text().startsWith("A születési idő nem értelmezhető"));
+    QCOMPARE(d->bar->value(), 0);
+    QVERIFY(!d->skipped->isVisible());
+  }
+
+  void windowOpensWhereItWas() {
+    // Where it was, moved and shrunk onto the screen, never below its
+    // smallest size; on a screen smaller than that, its corner in sight.
+    QSize least(998, 720);
+    QRect large(0, 0, 1600, 960), small(0, 0, 800, 600), right(1600, 0, 1280, 1000);
+    struct row {
+      QRect saved, room, expected;
+    } rows[] = {
+        {{100, 80, 1200, 800}, large, {100, 80, 1200, 800}},       // as it was
+        {{900, 500, 1200, 800}, large, {400, 160, 1200, 800}},     // moved back onto the screen
+        {{-300, -200, 1000, 720}, large, {0, 30, 1000, 720}},      // the title bar in sight
+        {{0, 0, 2400, 1400}, large, {0, 30, 1600, 930}},           // shrunk to the screen
+        {{100, 80, 600, 400}, large, {100, 80, 998, 720}},         // never below the smallest size
+        {{100, 80, 1200, 800}, small, {0, 30, 998, 720}},          // a small screen: its corner
+        {{1700, 100, 1000, 800}, right, {1700, 100, 1000, 800}},   // a second screen
+        {{5000, 5000, 1000, 800}, right, {1880, 200, 1000, 800}},  // far off it
+    };
+    for (const row& r : rows) QCOMPARE(savedrect(r.saved, least, r.room, 30), r.expected);
+
+    // The window on this (small) test screen: a place far off the screen
+    // comes back onto it; the place is kept at close.
+    std::string path = settingspath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    writetext(path, "[exepar]\nablak helye=5000;5000;1300;800;0\n");
+    archivestate st;
+    recorder r;
+    {
+      TForm1 w(st, r, {QString::fromStdString(archive->path())});
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QRect room = w.screen()->availableGeometry();
+      QVERIFY(room.contains(w.geometry().topLeft()));
+      QVERIFY(room.contains(w.geometry().topLeft()));
+      QVERIFY(w.geometry().bottom() <= room.bottom());
+      QCOMPARE(w.centralWidget()->width(), w.centralWidget()->minimumWidth());  // the screen is narrower still
+      w.move(room.topLeft() + QPoint(10, 20));
+      QTRY_COMPARE(w.geometry().topLeft(), room.topLeft() + QPoint(10, 20) + (w.geometry().topLeft() - w.pos()));
+      w.close();
+      settings saved = readsettings(path, "/x");
+      QVERIFY(saved.window);
+      QCOMPARE(QRect(saved.window->left, saved.window->top, saved.window->width, saved.window->height), w.geometry());
+      QVERIFY(!saved.window->maximized);
+    }
+    // Maximised when it closed: maximised again.
+    writetext(path, "[exepar]\nablak helye=0;0;1000;720;1\n");
+    TForm1 w(st, r, {QString::fromStdString(archive->path())});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.isMaximized());
+  }
+
+  // On a screen of 1600×1000: the test runs again in a process of its own
+  // whose screen is that large.
+  void windowOnALargeScreen() {
+    if (!qEnvironmentVariableIsSet("DOSBER_LARGE_SCREEN")) {
+      tempfolder t;
+      writetext(t / "screen.json", R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1600, "height": 1000, )"
+                                   R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("DOSBER_LARGE_SCREEN", "1");
+      env.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" + (t / "screen.json")));
+      child.setProcessEnvironment(env);
+      child.start(QCoreApplication::applicationFilePath(), {"windowOnALargeScreen"});
+      QVERIFY(child.waitForFinished(120000));
+      QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+      return;
+    }
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1600, 1000));
+    archivestate st;
+    recorder r;
+    {
+      // The first time: the start-up size, in the centre.
+      TForm1 w(st, r, {QString::fromStdString(DOSBER_SAMPLE)});
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QCOMPARE(w.centralWidget()->size(), w.centralWidget()->minimumSize());
+      QRect room = w.screen()->availableGeometry();
+      QCOMPARE(w.pos(), room.center() - w.rect().center());
+      w.resize(1400, 900);
+      w.move(50, 40);
+      QTRY_COMPARE(w.size(), QSize(1400, 900));
+      w.close();
+    }
+    // Where it was; maximised, the grid's name column takes the room and
+    // every name is whole, the dates and the panel as at the start-up size.
+    TForm1 w(st, r, {QString::fromStdString(DOSBER_SAMPLE)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(1400, 900));
+    int panel = w.Panel1->width();
+    w.showMaximized();
+    QTRY_VERIFY(w.width() >= 1580);
+    choose(w, "ber99", "kalibra");
+    QVERIFY(w.DBGrid1->model()->rowCount() > 0);
+    QCOMPARE(w.Panel1->width(), panel);
+    for (int row = 0; row < w.DBGrid1->model()->rowCount(); ++row)
+      for (int c = 0; c < gridcolumncount; ++c)
+        QVERIFY(!elidedcells::shortened(w.DBGrid1, w.DBGrid1->model()->index(row, c)));
+  }
+
+  void everyActionLeavesADamagedArchiveUntouched() {
+    // A copy of the sample with files cut short: a company whose archived
+    // employments fail part way, one whose employee file fails at once.
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    tempfolder t;
+    std::string copy = t / "archive";
+    copysample(copy);
+    std::filesystem::resize_file(copy + "/ber99/kalibra/arcdt.dat", 40);
+    std::filesystem::resize_file(copy + "/ber95/kalibra/dt.dat", 40);
+    auto before = snapshot(copy);
+    tempfolder out;
+    {
+      archivestate st;
+      recorder r;
+      r.viewerstarts = false;
+      r.issueranswer = true;
+      r.issuername = "Kovácsné Szabó Erzsébet";
+      r.issuerplace = "Pécs";
+      TForm1 w(st, r, {QString::fromStdString(copy)});
+      w.PreviewAction->setChecked(true);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      choose(w, "ber99", "arpad");
+      choose(w, "ber99", "kalibra");  // fails part way
+      choose(w, "ber95", "kalibra");  // fails at once
+      QCOMPARE(r.errors.size(), 2);
+      choose(w, "ber99", "Epito");
+      w.Edit1->setText("lakatos");
+      w.AccentsAction->trigger();
+      w.Edit1->setText("meszaros");
+      QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+      w.Button1->click();
+      auto saveas = [&](const char* name) { r.savename = QString::fromStdString(out / name); };
+      saveas("masolat.pdf");
+      w.SaveButton->click();
+      saveas("sorok.csv");
+      w.ExportButton->click();
+      w.currentpersoncards();
+      w.currentpersonsummary();
+      searchdialog* d = w.opensearch();
+      d->pattern->setText("farkas");
+      d->start->click();
+      QTRY_VERIFY(!d->running());
+      QTRY_VERIFY(d->results->rowCount() > 0);
+      d->results->selectRow(0);
+      d->personcards->click();
+      d->summary->click();
+      d->choose(0);
+      w.Button1->click();
+      auto* preview = w.findChild<previewwindow*>();
+      QVERIFY(preview && preview->isVisible());
+      saveas("elonezet.pdf");
+      preview->savebutton->click();
+      QPrinter printer(QPrinter::ScreenResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(out / "nyomtatva.pdf"));
+      QVERIFY(preview->printto(printer, 0, preview->pagecount() - 1));
+      registerdialog* list = showregisterdialog(&w, r, {});
+      QVERIFY(list->model().rowCount() >= 8);
+      saveas("kiadott.csv");
+      list->exportshown();
+      list->List->selectRow(0);
+      list->opencurrent();
+      list->close();
+      r.folder = QString::fromStdString(copy);
+      w.choosedatafolder();
+      choose(w, "ber95", "arpad");
+      w.close();
+      QVERIFY2(r.errors.size() == 2, qPrintable(r.errors.join("; ")));
+      for (const char* file : {"masolat.pdf", "sorok.csv", "elonezet.pdf", "nyomtatva.pdf", "kiadott.csv"})
+        QVERIFY2(std::filesystem::exists(out / file), file);
+    }
+    QVERIFY(snapshot(copy) == before);
+    unsetenv("DOSBER_NO_VIEWER");
+  }
+
   void registerOfIssuedDocumentsListsFiltersAndOpens() {
     // Three documents issued: one still as it was, one moved away, one
     // overwritten by a later document at the same path.
@@ -1542,7 +2099,11 @@ class windowtests : public QObject {
     dialog->ExportButton->click();
     std::ifstream in(root->path() + "/kiadott.csv", std::ios::binary);
     std::string csv((std::istreambuf_iterator<char>(in)), {});
-    QVERIFY(csv.rfind("\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;", 0) == 0);
+    // The columns as the list names them (dosber-cli register --csv keeps the keys).
+    QVERIFY(csv.rfind("\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;"
+                      "SHA-256;Oldalak;Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;"
+                      "Előző bejegyzés kivonata;Kivonat\r\n",
+                      0) == 0);
     QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
     QVERIFY(csv.find(";summary;38002029876;KOVÁCS Ödön;") != std::string::npos);
     dialog->close();
