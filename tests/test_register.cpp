@@ -597,6 +597,64 @@ TEST(registercli, theSettingsFileNamesAnotherRegister) {
   EXPECT_EQ(reg->entries({}).size(), 1u);
 }
 
+// The register named by a settings file Notepad saved with a byte order
+// mark, or in its "ANSI" code page, is the one the documents go into; and
+// 'register where' says which register is used and what named it, never
+// quoting a password.
+TEST(registercli, whereTellsTheRegisterAndWhatNamedIt) {
+  tempfolder t;
+  std::string root = t / "root", settingsfile = t / "root/Params/Veltor/veltor.par";
+  std::filesystem::create_directories(t / "root/Params/Veltor");
+  struct form {
+    const char* name;
+    std::string text;
+  };
+  const form forms[] = {
+      {"bom", "\xEF\xBB\xBF[exepar]\r\nnyilvántartás=" + t / "bom.sqlite" + "\r\n"},
+      {"cp1250",
+       "[exepar]\r\nnyilv\xE1ntart\xE1s=" + t / "cp1250.sqlite" + "\r\nki\xE1ll\xEDt\xF3=Szab\xF3 \xC9va\r\n"},
+  };
+  for (const form& f : forms) {
+    writetext(settingsfile, f.text);
+    separated w = cliapart(root, "register where");
+    EXPECT_EQ(w.status, 0) << f.name;
+    EXPECT_EQ(w.err, "") << f.name;
+    EXPECT_EQ(w.out.rfind("A nyilvántartás: SQLite-fájl, " + t / f.name +
+                              ".sqlite\nForrás: a beállítások fájlja "
+                              "(nyilvántartás=): ",
+                          0),
+              0u)
+        << w.out;
+    EXPECT_NE(w.out.find("Az iktatószámok csak ebben a fájlban egyediek"), std::string::npos) << w.out;
+    ASSERT_EQ(cli(root, "card " + company + " --azon 16101052202 --output " + t / f.name + ".pdf").status, 0);
+    EXPECT_EQ(openregister(t / f.name + ".sqlite", registeraccess::read)->entries({}).size(), 1u) << f.name;
+    // The file keeps its form: the register's anchor is added in it.
+    std::string after = readall(settingsfile);
+    EXPECT_EQ(after.substr(0, 12), f.text.substr(0, 12)) << f.name;
+    EXPECT_NE(after.find(f.text.substr(3, 20)), std::string::npos) << f.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(t / "root/Params/Veltor/dosber-register.sqlite"));
+
+  // The environment wins; a PostgreSQL location is named without its password.
+  separated pg = cliapart(root, "register where",
+                          "DOSBER_REGISTER='host=db.example port=5432 dbname=dosber user=anna password=Titok123'");
+  EXPECT_EQ(pg.out,
+            "A nyilvántartás: PostgreSQL-adatbázis, host=db.example port=5432 dbname=dosber user=anna\n"
+            "Forrás: a DOSBER_REGISTER környezeti változó\n"
+            "Az iktatószámokat a kiszolgáló adja: a nyilvántartást használó minden gépen egyediek.\n");
+
+  // No register named: this computer's own file, and a line that could not
+  // be read is told (not quoted: it may hold a password).
+  writetext(settingsfile, "[exepar]\nnyilvántartás postgresql://anna:Titok123@db/dosber\n");
+  separated own = cliapart(root, "register where");
+  EXPECT_EQ(own.status, 0);
+  EXPECT_NE(own.out.find("Forrás: alapértelmezés (a beállítások fájlja nem nevez meg nyilvántartást: "),
+            std::string::npos)
+      << own.out;
+  EXPECT_EQ(own.err.rfind("A beállítások fájljának 2. sora nem értelmezhető, kimarad: ", 0), 0u) << own.err;
+  EXPECT_EQ(own.err.find("Titok"), std::string::npos);
+}
+
 // Every document a person's request gives is entered: each card of a
 // company, every card of the person and the summary, under distinct,
 // increasing serials; the person's documents print theirs on the first page.

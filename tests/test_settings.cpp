@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "base/settings.h"
 #include "testing/archivewriter.h"
@@ -186,4 +187,81 @@ TEST(settings, issuerKeys) {
   settings emptyback = readsettings(t / "e.par", "/p");
   EXPECT_TRUE(emptyback.issuerasked);
   EXPECT_TRUE(emptyback.issuer.empty());
+}
+
+// A settings file saved as UTF-8 with or without a byte order mark, or in
+// the Windows code page 1250 (Notepad's "ANSI"), is read alike and written
+// back in its own form; a character the code page lacks turns the file into
+// UTF-8 with a byte order mark rather than being lost.
+TEST(settings, textForms) {
+  tempfolder t;
+  std::string path = t / "v.par";
+  struct form {
+    const char* name;
+    std::string text;
+    inifile::textform expected;
+  };
+  const form forms[] = {
+      {"utf8", "[exepar]\r\nbér könyvtár=c:\\bér\r\nkiállító=Őri Ágnes\r\n", inifile::textform::utf8},
+      {"bom", "\xEF\xBB\xBF[exepar]\r\nbér könyvtár=c:\\bér\r\nkiállító=Őri Ágnes\r\n", inifile::textform::utf8bom},
+      {"cp1250", "[exepar]\r\nb\xE9r k\xF6nyvt\xE1r=c:\\b\xE9r\r\nki\xE1ll\xEDt\xF3=\xD5ri \xC1gnes\r\n",
+       inifile::textform::cp1250},
+  };
+  for (const form& f : forms) {
+    writetext(path, f.text);
+    inifile ini;
+    ini.load(path);
+    EXPECT_EQ(ini.form(), f.expected) << f.name;
+    EXPECT_EQ(ini.text(), f.text) << f.name;
+    EXPECT_TRUE(ini.unreadablelines().empty()) << f.name;
+    settings s = readsettings(path, "/p");
+    EXPECT_EQ(s.storedfolder, "c:\\bér") << f.name;
+    EXPECT_EQ(s.issuer.name, "Őri Ágnes") << f.name;
+    EXPECT_TRUE(s.problems.empty()) << f.name;
+    s.storedfolder = "c:\\új";
+    writesettings(path, s);
+    std::string after = readall(path);
+    EXPECT_EQ(after.substr(0, 3) == "\xEF\xBB\xBF", f.expected == inifile::textform::utf8bom) << f.name;
+    EXPECT_EQ(readsettings(path, "/p").storedfolder, "c:\\új") << f.name;
+    if (f.expected == inifile::textform::cp1250) {
+      EXPECT_NE(after.find("b\xE9r k\xF6nyvt\xE1r=c:\\\xFAj\r\n"), std::string::npos);
+    }
+  }
+  // A name the code page cannot hold.
+  writetext(path, forms[2].text);
+  settings s = readsettings(path, "/p");
+  s.storedfolder = "c:\\Šťastný 日本";
+  writesettings(path, s);
+  EXPECT_EQ(readall(path).substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(readsettings(path, "/p").storedfolder, "c:\\Šťastný 日本");
+  EXPECT_EQ(readsettings(path, "/p").issuer.name, "Őri Ágnes");
+}
+
+// A line that is no setting, or that holds bytes of no character, is told
+// by its number and kept in the file as it was.
+TEST(settings, unreadableLinesAreTold) {
+  tempfolder t;
+  std::string path = t / "v.par";
+  const std::string text =
+      "; megjegyzés\n[exepar]\n\nbér könyvtár=/x\nnyilvántartás: postgresql://anna:titok@db/dosber\n"
+      "kiállító=\xC3\x28\n# vége\n";
+  writetext(path, "\xEF\xBB\xBF" + text);
+  inifile ini;
+  ini.load(path);
+  EXPECT_EQ(ini.unreadablelines(), (std::vector<int>{5, 6}));
+  settings s = readsettings(path, "/p");
+  EXPECT_EQ(s.storedfolder, "/x");
+  EXPECT_EQ(s.problems,
+            (std::vector<std::string>{"A beállítások fájljának 5. sora nem értelmezhető, kimarad: " + path,
+                                      "A beállítások fájljának 6. sora nem értelmezhető, kimarad: " + path}));
+  EXPECT_EQ(settingsproblems(path), s.problems);
+  writesettings(path, s);
+  EXPECT_NE(readall(path).find("nyilvántartás: postgresql://anna:titok@db/dosber\nkiállító=\xC3\x28\n"),
+            std::string::npos);
+  // Code page 1250 leaves five bytes undefined: such a line is told, and
+  // written back byte for byte.
+  writetext(path, "[exepar]\nb\xE9r k\xF6nyvt\xE1r=/y\nx=\x81\x98\n");
+  ini.load(path);
+  EXPECT_EQ(ini.unreadablelines(), (std::vector<int>{3}));
+  EXPECT_EQ(ini.text(), "[exepar]\nb\xE9r k\xF6nyvt\xE1r=/y\nx=\x81\x98\n");
 }

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -65,6 +66,14 @@ void TForm1::FormCreate(const QStringList& arguments) {
   fillyears();
   // Nothing is loaded yet: the keyboard starts at the year list.
   ComboBox1->setFocus();
+  // Lines of the settings file that could not be read are told once the
+  // window is up: a setting left out (the register's place) changes what
+  // the clerk issues into.
+  if (!st.problems.empty()) {
+    QString text;
+    for (const std::string& p : st.problems) text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(p);
+    QTimer::singleShot(0, this, [this, text] { desk_.warning(this, text); });
+  }
 }
 
 void TForm1::fillyears() {

@@ -250,6 +250,11 @@ bool registerdialog::reload() {
   try {
     std::unique_ptr<documentregister> reg = openregisterforreading(location_);
     Where->setText("Nyilvántartás: " + q(reg->where()));
+    // What named the register, as 'dosber-cli register where' says it.
+    if (registerplace place = findregister(); place.location == location_) {
+      Where->setText(Where->text() + "\n" + q(registerorigin(place)));
+      Where->setToolTip(q(registerplacetext(place)).trimmed());
+    }
     model_.setentries(reg->entries({}));
   } catch (const std::exception& e) {
     model_.setentries({});

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +36,73 @@ constexpr issuerkey issuerkeys[] = {
 constexpr const char* askedkey = "kiállító szervezet";
 constexpr const char* windowkey = "ablak helye";
 constexpr const char* accentskey = "ékezet nélküli szűrés";
+
+// Code page 1250 from 0x80 on. The five bytes the code page leaves
+// undefined are taken as the control characters of their number (as
+// Windows does), so that they are written back as they were.
+// clang-format off
+constexpr char16_t cp1250high[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+// clang-format on
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+std::string fromcp1250(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      appendutf8(out, cp1250high[b - 0x80]);
+  }
+  return out;
+}
+
+// The code page 1250 bytes of a UTF-8 text, or nothing where a character
+// has none.
+std::optional<std::string> tocp1250(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    size_t end = nextchar(utf8, i);
+    std::string_view one = utf8.substr(i, end - i);
+    bool found = false;
+    for (int k = 0; k < 128 && !found; ++k) {
+      std::string mine;
+      appendutf8(mine, cp1250high[k]);
+      if (mine == one) {
+        out += static_cast<char>(0x80 + k);
+        found = true;
+      }
+    }
+    if (!found) return std::nullopt;
+    i = end;
+  }
+  return out;
+}
 
 std::string asciilower(std::string_view s) {
   std::string out(s);
@@ -88,6 +156,16 @@ void inifile::parse(std::string_view text) {
   // Each line keeps its own line ending, so untouched lines are written back
   // exactly as they were read.
   lines_.clear();
+  form_ = textform::utf8;
+  std::string converted;
+  if (text.substr(0, bom.size()) == bom) {
+    form_ = textform::utf8bom;
+    text.remove_prefix(bom.size());
+  } else if (validutf8(text) != text) {
+    form_ = textform::cp1250;
+    converted = fromcp1250(text);
+    text = converted;
+  }
   newline_ = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   size_t i = 0;
   while (i < text.size()) {
@@ -101,6 +179,28 @@ void inifile::parse(std::string_view text) {
 std::string inifile::text() const {
   std::string out;
   for (const auto& line : lines_) out += line;
+  if (form_ == textform::cp1250) {
+    if (std::optional<std::string> bytes = tocp1250(out)) return *bytes;
+    return std::string(bom) + out;
+  }
+  return form_ == textform::utf8bom ? std::string(bom) + out : out;
+}
+
+std::vector<int> inifile::unreadablelines() const {
+  std::vector<int> out;
+  std::string name, key, value;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& line = lines_[i];
+    std::string_view t = trimcontrol(line);
+    bool understood = t.empty() || t[0] == ';' || t[0] == '#' || sectionline(line, name) || keyline(line, key, value);
+    // Ill-formed UTF-8, or a byte code page 1250 leaves undefined (read as
+    // a control character of U+0080 to U+009F).
+    bool garbled = validutf8(line) != line;
+    for (size_t k = 0; k + 1 < line.size() && !garbled; ++k)
+      garbled = static_cast<unsigned char>(line[k]) == 0xC2 && static_cast<unsigned char>(line[k + 1]) >= 0x80 &&
+                static_cast<unsigned char>(line[k + 1]) <= 0x9F;
+    if (!understood || garbled) out.push_back(static_cast<int>(i) + 1);
+  }
   return out;
 }
 
@@ -209,10 +309,26 @@ std::string windowplacetext(const windowplace& p) {
          std::to_string(p.height) + ";" + (p.maximized ? "1" : "0");
 }
 
+namespace {
+std::vector<std::string> problemsof(const inifile& ini, const std::string& path) {
+  std::vector<std::string> out;
+  for (int line : ini.unreadablelines())
+    out.push_back("A beállítások fájljának " + std::to_string(line) + ". sora nem értelmezhető, kimarad: " + path);
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> settingsproblems(const std::string& path) {
+  inifile ini;
+  ini.load(path);
+  return problemsof(ini, path);
+}
+
 settings readsettings(const std::string& path, const std::string& programfolder) {
   inifile ini;
   ini.load(path);
   settings s;
+  s.problems = problemsof(ini, path);
   std::string folder = ini.value("exepar", "bér könyvtár");
   s.storedfolder = folder.empty() ? programfolder : folder;
   s.defaultreader = readflag(ini.value("exepar", "felhasználói pdf"), true);

@@ -12,10 +12,21 @@ namespace dosber {
 
 class inifile {
  public:
+  // How the file's text is stored: UTF-8 with or without a byte order mark,
+  // or the Windows code page 1250 (a text that is no well-formed UTF-8).
+  enum class textform { utf8, utf8bom, cp1250 };
+
   // A missing or unreadable file reads as empty.
   void load(const std::string& path);
   void parse(std::string_view text);
+  // The text in the form it was read in; a code page 1250 text that came
+  // to hold a character the code page lacks is written as UTF-8 with a
+  // byte order mark, so that nothing of it is lost.
   std::string text() const;
+  textform form() const { return form_; }
+  // The numbers (from 1) of the lines that are neither empty, a comment, a
+  // section nor a key=value pair, or that hold bytes of no character.
+  std::vector<int> unreadablelines() const;
 
   std::string value(std::string_view section, std::string_view key) const;
   bool has(std::string_view section, std::string_view key) const;
@@ -24,8 +35,9 @@ class inifile {
  private:
   // The line of key in section (and its value), or null.
   const std::string* find(std::string_view section, std::string_view key, std::string& value) const;
-  std::vector<std::string> lines_;
+  std::vector<std::string> lines_;  // UTF-8 (code page 1250 text converted), each with its line ending
   std::string newline_ = "\n";
+  textform form_ = textform::utf8;
 };
 
 // $DOSBER_ROOT where it is set; otherwise "c:\Kalibra Bt" on Windows and
@@ -75,7 +87,13 @@ struct settings {
   bool issuerasked = false;
   std::optional<windowplace> window = {};  // nothing until the window has closed once
   bool accentfreefilter = false;           // the name filter ignores accents
+  // What could not be read of the file, a message a line (not quoting it:
+  // it may hold a password): written to standard error or shown.
+  std::vector<std::string> problems = {};
 };
+
+// The messages for the lines of a settings file that cannot be read.
+std::vector<std::string> settingsproblems(const std::string& path);
 
 // Reads the two settings; missing values give the program folder and true.
 settings readsettings(const std::string& path, const std::string& programfolder);

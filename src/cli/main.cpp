@@ -498,7 +498,8 @@ struct commandline {
   registerquery registerq;
   CLI::App *years = nullptr, *companies = nullptr, *employees = nullptr, *carddata = nullptr, *card = nullptr,
            *find = nullptr, *cards = nullptr, *personcards = nullptr, *summary = nullptr, *listregister = nullptr,
-           *verify = nullptr, *registersetup = nullptr, *registercheck = nullptr, *acceptrestore = nullptr;
+           *verify = nullptr, *registersetup = nullptr, *registercheck = nullptr, *acceptrestore = nullptr,
+           *registerwhere = nullptr;
   CLI::Option* filteroption = nullptr;
   // The issuer's options in the order of issuerof.
   std::vector<const CLI::Option*> issueroptions;
@@ -601,6 +602,7 @@ void definecommands(CLI::App& app, commandline& c) {
   c.registercheck = c.listregister->add_subcommand("check", "A nyilvántartás láncának és számlálóinak ellenőrzése");
   c.acceptrestore = c.listregister->add_subcommand(
       "accept-restore", "A kiadás folytatása a gép utolsó bejegyzésénél régebbi beágyazott nyilvántartásból");
+  c.registerwhere = c.listregister->add_subcommand("where", "Melyik nyilvántartást használja a program, és miért");
 
   c.verify = app.add_subcommand("verify", "Kiadott dokumentum-e a fájl, változatlanul");
   c.verify->add_option("FILE", c.verified, "A vizsgált fájl")->required();
@@ -685,6 +687,9 @@ int checkarguments(commandline& c) {
 // The command given, after the command line was read.
 int runcommand(commandline& c) {
   if (int status = checkarguments(c)) return status;
+  // A line of the settings file that is left out may change where the
+  // documents are entered: it is told, whatever the command.
+  for (const std::string& problem : settingsproblems(settingspath())) toerr(problem);
   personrequest person{c.datafolder, c.azon, c.taj, c.adoazon, c.output};
   if (*c.years) {
     if (auto problem = datafolderproblem(c.datafolder)) return toerr(*problem), 1;
@@ -710,6 +715,7 @@ int runcommand(commandline& c) {
     if (*c.registersetup) return setupcommand();
     if (*c.registercheck) return checkcommand();
     if (*c.acceptrestore) return acceptrestorecommand();
+    if (*c.registerwhere) return std::cout << registerplacetext(findregister()), 0;
     return listregister(c.registerq, c.json, c.csv);
   } else if (*c.verify) {
     return verify(c.verified);

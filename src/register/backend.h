@@ -115,6 +115,10 @@ void keepanchor(const std::string& anchors, const std::string& location, const a
 // The schema versions: 1 had no chain; 2 has it.
 inline constexpr int register_schema = 2;
 
+// A PostgreSQL location as messages name it ("host=… port=… dbname=…
+// user=…"), never its password.
+std::string postgreswhere(const std::string& conninfo);
+
 // Implementations.
 std::unique_ptr<documentregister> opensqliteregister(const std::string& path, registeraccess access, int busytimeoutms,
                                                      const std::string& anchors);

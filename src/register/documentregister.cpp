@@ -83,12 +83,38 @@ std::string registerfilepath() {
 
 std::string defaultanchors() { return settingspath(); }
 
-std::string registerlocation() {
-  if (std::string r = environment("DOSBER_REGISTER"); !trimcontrol(r).empty()) return trimmed(r);
+registerplace findregister() {
+  if (std::string r = environment("DOSBER_REGISTER"); !trimcontrol(r).empty())
+    return {trimmed(r), registerplace::origin::environment};
   inifile ini;
   ini.load(settingspath());
   std::string configured = trimmed(ini.value("exepar", "nyilvántartás"));
-  return configured.empty() ? registerfilepath() : configured;
+  if (!configured.empty()) return {configured, registerplace::origin::settingsfile};
+  return {registerfilepath(), registerplace::origin::standard};
+}
+
+std::string registerlocation() { return findregister().location; }
+
+std::string registerorigin(const registerplace& place) {
+  switch (place.from) {
+    case registerplace::origin::environment: return "Forrás: a DOSBER_REGISTER környezeti változó";
+    case registerplace::origin::settingsfile: return "Forrás: a beállítások fájlja (nyilvántartás=): " + settingspath();
+    case registerplace::origin::standard: break;
+  }
+  return "Forrás: alapértelmezés (a beállítások fájlja nem nevez meg nyilvántartást: " + settingspath() + ")";
+}
+
+std::string registerplacetext(const registerplace& place) {
+  bool shared = ispostgreslocation(place.location);
+  std::string name = shared ? postgreswhere(place.location) : place.location;
+  std::string out =
+      "A nyilvántartás: " +
+      (shared ? "PostgreSQL-adatbázis" + (name == "PostgreSQL" ? "" : ", " + name) : "SQLite-fájl, " + name) + "\n";
+  out += registerorigin(place) + "\n";
+  out += shared ? "Az iktatószámokat a kiszolgáló adja: a nyilvántartást használó minden gépen egyediek.\n"
+                : "Az iktatószámok csak ebben a fájlban egyediek: ha több ügyintéző ad ki dokumentumot, a közös "
+                  "(PostgreSQL) nyilvántartás kell.\n";
+  return out;
 }
 
 bool ispostgreslocation(std::string_view location) {

@@ -140,6 +140,19 @@ class documentregister {
 // the settings file's "nyilvántartás" (section exepar), else the SQLite file
 // registerfilepath().
 std::string registerlocation();
+// Where the register is, and what named it.
+struct registerplace {
+  enum class origin { environment, settingsfile, standard };
+  std::string location;
+  origin from = origin::standard;
+};
+registerplace findregister();
+// What `register where` and the window tell of it: the register (a
+// PostgreSQL location without its password), what named it, and that the
+// serials are the register's own.
+std::string registerplacetext(const registerplace& place);
+// Its line "Forrás: …".
+std::string registerorigin(const registerplace& place);
 // root + Params/Veltor/dosber-register.sqlite, beside the settings file.
 std::string registerfilepath();
 // A PostgreSQL location: a postgresql:// or postgres:// URI, or libpq's

@@ -289,6 +289,8 @@ class pgregister : public documentregister {
 
 }  // namespace
 
+std::string postgreswhere(const std::string& conninfo) { return describelocation(conninfo).where; }
+
 std::unique_ptr<documentregister> openpostgresregister(const std::string& conninfo, registeraccess access,
                                                        int locktimeoutms) {
   return std::make_unique<pgregister>(conninfo, access, locktimeoutms);

@@ -9,6 +9,7 @@ using namespace dosber;
 using namespace dosber::fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string path = joinpath(scratch(), "veltor.par");
   put(path, std::string(reinterpret_cast<const char*>(data), size));
   settings s = readsettings(path, "/program");
@@ -21,8 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings again = readsettings(path, "/program");
   if (again.storedfolder != s.storedfolder || again.defaultreader != s.defaultreader) __builtin_trap();
   if (again.accentfreefilter != s.accentfreefilter || (s.window && again.window != s.window)) __builtin_trap();
+  // The text is kept as it was read, whatever its form.
+  inifile ini;
+  ini.parse(text);
+  if (ini.text() != text) __builtin_trap();
+  ini.unreadablelines();
   // The place's value alone.
-  std::string_view text(reinterpret_cast<const char*>(data), size);
   if (auto place = readwindowplace(text); place && readwindowplace(windowplacetext(*place)) != place) __builtin_trap();
   return 0;
 }

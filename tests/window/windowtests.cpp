@@ -1105,6 +1105,30 @@ class windowtests : public QObject {
     QVERIFY(text.find("[más]\nkulcs=érték\n") != std::string::npos);
   }
 
+  // A file Notepad saved in its "ANSI" code page, with a line that is no
+  // setting: the settings are read, the line is told once the window is up,
+  // and the file keeps its code page at close.
+  void settingsInTheWindowsCodePageAndAnUnreadableLine() {
+    std::string path = settingspath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    writetext(path,
+              "[exepar]\r\nb\xE9r k\xF6nyvt\xE1r=/somewhere/else\r\nfelhaszn\xE1l\xF3i pdf=0\r\n"
+              "nyilv\xE1ntart\xE1s postgresql://x\r\n");
+    archivestate s;
+    recorder r;
+    TForm1 w(s, r, {QString::fromStdString(archive->path())});
+    QVERIFY(!w.CheckBox1->isChecked());
+    QTRY_COMPARE(r.warnings.size(), 1);
+    QCOMPARE(r.warnings[0],
+             QString::fromStdString("A beállítások fájljának 4. sora nem értelmezhető, kimarad: " + path));
+    w.close();
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(text.find("b\xE9r k\xF6nyvt\xE1r=") != std::string::npos);
+    QVERIFY(text.find("felhaszn\xE1l\xF3i pdf=0\r\n") != std::string::npos);
+    std::filesystem::remove(path);
+  }
+
   void firstRunCreatesTheSettingsFile() {
     archivestate s;
     recorder r;
@@ -2064,7 +2088,12 @@ class windowtests : public QObject {
     QCOMPARE(cell(2, 6), QString("alfa"));
     QCOMPARE(cell(2, 7), QString::fromStdString(entered[0].path));
     QCOMPARE(dialog->Count->text(), QString("3 dokumentum"));
-    QVERIFY(dialog->Where->text().endsWith("dosber-register.sqlite"));
+    // The register, and what named it, as 'dosber-cli register where' says it.
+    QStringList where = dialog->Where->text().split('\n');
+    QCOMPARE(where.size(), 2);
+    QVERIFY(where[0].endsWith("dosber-register.sqlite"));
+    QVERIFY(where[1].startsWith("Forrás: alapértelmezés"));
+    QVERIFY(dialog->Where->toolTip().contains("csak ebben a fájlban egyediek"));
     // Filtered as one types: a name part without accents, or an identifier.
     QTest::keyClicks(dialog->Filter, "kovacs");
     QCOMPARE(m->rowCount(), 2);
