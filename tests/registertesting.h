@@ -35,12 +35,13 @@ inline std::string readfile(const std::string& path) {
   return s.str();
 }
 
-// The permission bits of a file, -1 where there is none (Windows keeps no
-// bits but the read-only attribute: there every file counts as the owner's
-// alone).
+// The permission bits of a file, -1 where there is none. Windows keeps no
+// bits: there 0600 stands for an access control list granting this user
+// alone, 0666 for any other.
 inline int mode(const std::string& path) {
 #ifdef _WIN32
-  return std::filesystem::exists(fspath(path)) ? 0600 : -1;
+  if (!std::filesystem::exists(fspath(path))) return -1;
+  return isowneronly(path) ? 0600 : 0666;
 #else
   std::error_code ec;
   auto status = std::filesystem::status(fspath(path), ec);

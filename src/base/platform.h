@@ -164,6 +164,12 @@ std::string hostname();
 
 // The program runs as the administrator (root).
 bool runsasroot();
+// Makes an existing file readable and writable by its owner alone: mode 0600
+// on POSIX, on Windows an access control list that grants this user alone,
+// inheriting nothing. False when the system refused (another user's file).
+bool owneronly(const std::string& path);
+// Whether the file is the owner's alone in that sense (tests).
+bool isowneronly(const std::string& path);
 // Gives the folder to the named user (POSIX): false when it cannot.
 bool givefolder(const std::string& path, const std::string& user);
 

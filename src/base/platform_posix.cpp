@@ -213,6 +213,13 @@ std::string hostname() {
 
 bool runsasroot() { return ::geteuid() == 0; }
 
+bool owneronly(const std::string& path) { return ::chmod(path.c_str(), 0600) == 0; }
+
+bool isowneronly(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) == 0600;
+}
+
 bool givefolder(const std::string& path, const std::string& user) {
   std::vector<char> buffer(16384);
   struct passwd pw, *found = nullptr;

@@ -6,6 +6,7 @@
 // windows.h first: the other system headers build on it.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "base/memory.h"
 #include "base/paths.h"
@@ -336,6 +338,64 @@ std::string hostname() {
 }
 
 bool runsasroot() { return false; }
+
+namespace {
+
+// The SID of the user this process runs as, in buffer.
+PSID processuser(std::vector<unsigned char>& buffer) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  buffer.assign(size, 0);
+  bool ok = size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+  CloseHandle(token);
+  return ok ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid : nullptr;
+}
+
+}  // namespace
+
+bool owneronly(const std::string& path) {
+  std::vector<unsigned char> user;
+  PSID sid = processuser(user);
+  if (!sid) return false;
+  EXPLICIT_ACCESS_W access{};
+  access.grfAccessPermissions = GENERIC_ALL;
+  access.grfAccessMode = SET_ACCESS;
+  access.grfInheritance = NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = TRUSTEE_IS_USER;
+  access.Trustee.ptstrName = static_cast<LPWSTR>(sid);
+  PACL acl = nullptr;
+  if (SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS) return false;
+  std::wstring name = widen(path);
+  // Protected: the folder's entries (Users, Everyone) are not inherited.
+  DWORD status = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                       DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                       nullptr, acl, nullptr);
+  LocalFree(acl);
+  return status == ERROR_SUCCESS;
+}
+
+bool isowneronly(const std::string& path) {
+  std::vector<unsigned char> user;
+  PSID sid = processuser(user);
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring name = widen(path);
+  if (!sid || GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                                    nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  // Every entry of the list grants this user; none anyone else.
+  bool alone = acl != nullptr && acl->AceCount > 0;
+  for (WORD i = 0; alone && i < acl->AceCount; ++i) {
+    void* entry = nullptr;
+    alone = GetAce(acl, i, &entry) && static_cast<ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+            EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart, sid);
+  }
+  LocalFree(descriptor);
+  return alone;
+}
 
 bool givefolder(const std::string&, const std::string&) { return false; }
 

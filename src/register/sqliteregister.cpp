@@ -146,9 +146,8 @@ bool exists(const std::string& path) {
 }
 
 // Owner-only where the file is this user's (another user's file is left as it is).
-void owneronly(const std::string& path) {
-  std::error_code ec;
-  if (exists(path)) fs::permissions(fspath(path), fs::perms::owner_read | fs::perms::owner_write, ec);
+void keepowneronly(const std::string& path) {
+  if (exists(path)) owneronly(path);
 }
 
 // 0 when the file is missing or may be written; else why not.
@@ -364,7 +363,7 @@ class sqliteregister : public documentregister {
  private:
   void openforwriting() {
     create();
-    for (const char* suffix : {"-wal", "-shm"}) owneronly(path_ + suffix);
+    for (const char* suffix : {"-wal", "-shm"}) keepowneronly(path_ + suffix);
     // An -shm file left behind that this user cannot write (another user's)
     // keeps every writer out: it is named, not the register.
     if (int err = unwritable(path_ + "-shm"))
@@ -439,7 +438,7 @@ class sqliteregister : public documentregister {
       }
       std::fclose(f);
     }
-    owneronly(path_);
+    keepowneronly(path_);
   }
 
   int userversion() {
