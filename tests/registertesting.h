@@ -37,11 +37,12 @@ inline std::string readfile(const std::string& path) {
 
 // The permission bits of a file, -1 where there is none. Windows keeps no
 // bits: there 0600 stands for an access control list granting this user
-// alone, 0666 for any other.
+// alone, 0666 for any other. Wine keeps no list to read back
+// (registertrust.ownerOnlyOnWindows tests what it can).
 inline int mode(const std::string& path) {
 #ifdef _WIN32
   if (!std::filesystem::exists(fspath(path))) return -1;
-  return isowneronly(path) ? 0600 : 0666;
+  return emulatedwindows() || isowneronly(path) ? 0600 : 0666;
 #else
   std::error_code ec;
   auto status = std::filesystem::status(fspath(path), ec);

@@ -294,6 +294,28 @@ TEST(registertrust, filesBecomeOwnerOnlyAndAStaleShmIsNamed) {
   EXPECT_NE(r.err.find("(a -shm fájlja nem írható): " + file + "-shm (Permission denied)"), std::string::npos) << r.err;
 }
 
+// On Windows the register's files get an access control list granting
+// this user alone, inheriting nothing from the folder. Wine takes the list
+// but keeps none: it reports one made from the file's Unix mode, so there
+// only the call's success is checked.
+TEST(registertrust, ownerOnlyOnWindows) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the mode bits are tested by filesBecomeOwnerOnlyAndAStaleShmIsNamed";
+#endif
+  tempfolder t;
+  std::string root = t / "root", file = registerof(root);
+  issuecard(root, t / "1.pdf");
+  EXPECT_TRUE(owneronly(file));
+  EXPECT_FALSE(owneronly(t / "nincs.sqlite"));
+  if (emulatedwindows()) GTEST_SKIP() << "Wine keeps no access control list of a file";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (fs::exists(fspath(file + suffix))) {
+      EXPECT_TRUE(isowneronly(file + suffix)) << suffix;
+    }
+  }
+  EXPECT_FALSE(isowneronly(t / "1.pdf"));
+}
+
 // Reading needs no right to write: not the file, nor its folder.
 TEST(registertrust, readingNeedsNoWriteAccess) {
 #ifdef _WIN32

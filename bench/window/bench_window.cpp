@@ -30,6 +30,7 @@ class quiet : public desktop {
   bool offer(QWidget*, const QString&, const QString&) override { return false; }
   QString choosefolder(QWidget*, const QString&, const QString&) override { return {}; }
   QString savefilename(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString openfilename(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool openpdf(const QString&, bool) override { return true; }
   bool openfolder(const QString&) override { return true; }
   bool askissuer(QWidget*, issuerform&) override { return false; }

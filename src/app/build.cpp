@@ -313,6 +313,8 @@ void TForm1::buildmenus() {
   file->addAction("Karton mentése…", QKeySequence::Save, this, [this] { savecardas(); });
   file->addAction("Exportálás…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] { exportrows(); });
   file->addAction("Kiadott dokumentumok…", this, [this] { showregisterdialog(this, desk_, registeractions()); });
+  file->addAction("Dokumentum ellenőrzése…", this, [this] { checkdocument(); })
+      ->setToolTip("Kiadott dokumentum-e egy PDF-fájl, változatlanul (egy fájl az ablakra ejtve is)");
 #ifdef DOSBER_PREVIEW
   PreviewAction = file->addAction("Beépített előnézet");
 #else

@@ -55,6 +55,11 @@ QString systemdesktop::savefilename(QWidget* parent, const QString& title, const
   return QFileDialog::getSaveFileName(parent, title, proposed, filter);
 }
 
+QString systemdesktop::openfilename(QWidget* parent, const QString& title, const QString& start,
+                                    const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, title, start, filter);
+}
+
 bool haspdfapplication() {
 #if defined(_WIN32) || defined(__APPLE__)
   return true;

@@ -36,6 +36,7 @@ class desktop {
   virtual QString choosefolder(QWidget* parent, const QString& title, const QString& start) = 0;
   virtual QString savefilename(QWidget* parent, const QString& title, const QString& proposed,
                                const QString& filter) = 0;
+  virtual QString openfilename(QWidget* parent, const QString& title, const QString& start, const QString& filter) = 0;
   // Opens a PDF with the system's default application or with the viewer
   // beside the program; false when nothing could be started.
   virtual bool openpdf(const QString& file, bool defaultviewer) = 0;
@@ -53,6 +54,7 @@ class systemdesktop : public desktop {
   bool offer(QWidget* parent, const QString& text, const QString& action) override;
   QString choosefolder(QWidget* parent, const QString& title, const QString& start) override;
   QString savefilename(QWidget* parent, const QString& title, const QString& proposed, const QString& filter) override;
+  QString openfilename(QWidget* parent, const QString& title, const QString& start, const QString& filter) override;
   bool openpdf(const QString& file, bool defaultviewer) override;
   bool openfolder(const QString& folder) override;
   bool askissuer(QWidget* parent, issuerform& form) override;

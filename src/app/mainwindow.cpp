@@ -36,6 +36,7 @@ TForm1::TForm1(archivestate& state, desktop& desk, const QStringList& arguments,
     : QMainWindow(parent), state_(state), desk_(desk), employees_(makeemployeetable()), progress_(nullptr) {
   buildlayout();
   progress_ = trackbarprogress(TrackBar1);
+  setAcceptDrops(true);  // a document dropped on the window is checked
   FormCreate(arguments);
 }
 

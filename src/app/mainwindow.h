@@ -113,9 +113,15 @@ class TForm1 : public QMainWindow {
   // Save-as of a file already written (the preview's "Mentés…"); the save
   // dialog belongs to parent, which stays in front.
   void savecopy(const std::string& from, const std::string& proposedname, QWidget* parent);
+  // Fájl → "Dokumentum ellenőrzése…" and a file dropped on the window: says
+  // whether the file is a document issued, unchanged, naming the register
+  // searched (asks for the file where none is given).
+  void checkdocument(const QString& file = {});
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

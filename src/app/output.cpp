@@ -2,6 +2,9 @@
 // "Mentés…" and a copy from the preview), the rows as CSV, every card and
 // the earnings summary of a person. Each is issued with its serial and
 // entered in the register, then shown in a viewer or the preview.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QStandardPaths>
 
 #include <fstream>
@@ -31,6 +34,7 @@
 #include "report/personcards.h"
 #include "report/summary.h"
 #include "report/summaryreport.h"
+#include "report/verifydocument.h"
 #include "report/wagecard.h"
 
 namespace dosber {
@@ -360,6 +364,46 @@ void TForm1::askissuer(QWidget* parent) {
   // The identifiers are of the grid's person, when a row is chosen.
   bool row = employees_.active() && !employees_.empty();
   askissuer(parent, row ? employees_.text("azon") : std::string(), row ? employees_.text("nev") : std::string());
+}
+
+namespace {
+// The one local file a drag carries, or nothing.
+QString droppedfile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile()) return {};
+  return data->urls().first().toLocalFile();
+}
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedfile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QString file = droppedfile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  checkdocument(file);
+}
+
+void TForm1::checkdocument(const QString& file) {
+  QString chosen = file;
+  if (chosen.isEmpty()) {
+    std::string start = savefolder_.empty() ? parentpath(cardpdfpath()) : savefolder_;
+    chosen = desk_.openfilename(this, "Dokumentum ellenőrzése", q(start), "PDF-fájlok (*.pdf);;Minden fájl (*)");
+    if (chosen.isEmpty()) return;
+  }
+  verification v = verifydocument(s(chosen), registerlocation());
+  QString where = v.where.empty() ? QString() : "\n\nA keresett nyilvántartás: " + q(v.where);
+  if (v.status == 0) {
+    desk_.info(this, "A fájl kiadott dokumentum, változatlan.\n\n" + q(v.text).trimmed() + where);
+  } else if (!v.problem.empty()) {
+    desk_.warning(this, q(v.problem) + where);
+  } else {
+    desk_.warning(this, q(v.text).trimmed() +
+                            "\nPapíron visszaérkezett kartont név szerint a „Kiadott dokumentumok…” "
+                            "listában keressen." +
+                            where);
+  }
 }
 
 }  // namespace dosber

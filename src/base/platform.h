@@ -170,6 +170,9 @@ bool runsasroot();
 bool owneronly(const std::string& path);
 // Whether the file is the owner's alone in that sense (tests).
 bool isowneronly(const std::string& path);
+// Windows emulated on another system (Wine), which keeps no access control
+// list of a file: it reports one made from the file's Unix mode (tests).
+bool emulatedwindows();
 // Gives the folder to the named user (POSIX): false when it cannot.
 bool givefolder(const std::string& path, const std::string& user);
 

@@ -220,6 +220,8 @@ bool isowneronly(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) == 0600;
 }
 
+bool emulatedwindows() { return false; }
+
 bool givefolder(const std::string& path, const std::string& user) {
   std::vector<char> buffer(16384);
   struct passwd pw, *found = nullptr;

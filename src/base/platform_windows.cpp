@@ -397,6 +397,11 @@ bool isowneronly(const std::string& path) {
   return alone;
 }
 
+bool emulatedwindows() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool givefolder(const std::string&, const std::string&) { return false; }
 
 localmoment localtimeof(std::time_t when) {

@@ -41,6 +41,7 @@
 #include "report/personcards.h"
 #include "report/registerexport.h"
 #include "report/summaryreport.h"
+#include "report/verifydocument.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
 
@@ -363,63 +364,15 @@ int listregister(const registerquery& query, bool json, bool csv) {
   return 0;
 }
 
-// The bytes of a document to verify: false, with the message, when the
-// file cannot be read or is no regular file (a FIFO, a folder).
-bool readdocument(const std::string& file, std::string& bytes) {
-  readonlyfile f;
-  if (!f.open(file)) {
-    toerr("A fájl nem olvasható (" + (errno == EINVAL ? std::string("nem szabályos fájl") : systemreason(errno)) +
-          "): " + file);
-    return false;
-  }
-  bytes.resize(f.size());
-  size_t done = 0;
-  while (done < bytes.size()) {
-    long long n = f.readat(bytes.data() + done, bytes.size() - done, done);
-    if (n <= 0) {
-      toerr("A fájl nem olvasható (" + systemreason(n < 0 ? errno : EIO) + "): " + file);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // 0 with its entry when the file's bytes are in the register and the entry
 // is as it was made; 1 when not, or when the file cannot be read; 3 when
 // the register cannot be read, its entry of the file was changed, or it is
 // older than the document.
 int verify(const std::string& file) {
-  if (!resolvepath(file)) return toerr("A fájl nem létezik: " + file), 1;
-  std::string bytes;
-  if (!readdocument(file, bytes)) return 1;
-  try {
-    std::unique_ptr<documentregister> reg = openregisterforreading(registerlocation());
-    std::vector<registerentry> found = reg->findbysha256(sha256hex(bytes));
-    for (const registerentry& e : found)
-      if (!entryholds(*reg, e)) {
-        toerr("A dokumentum bejegyzése megváltozott (" + e.serial +
-              "): futtassa a 'dosber-cli register check' parancsot: " + reg->where());
-        return 3;
-      }
-    if (found.empty()) {
-      documentstamp stamp = readstamp(bytes);
-      if (registerbehind(*reg, stamp)) {
-        toerr("A nyilvántartás régebbi állapotban van, mint a dokumentum (" + stamp.serial + "): " + reg->where());
-        return 3;
-      }
-      std::cout << "Nincs a nyilvántartásban, vagy megváltozott.\n";
-      return 1;
-    }
-    for (size_t i = 0; i < found.size(); ++i) {
-      if (i) std::cout << "\n";
-      writeentrytext(std::cout, found[i]);
-    }
-  } catch (const std::exception& e) {
-    toerr(describe(e));
-    return 3;
-  }
-  return 0;
+  verification v = verifydocument(file, registerlocation());
+  std::cout << v.text;
+  if (!v.problem.empty()) toerr(v.problem);
+  return v.status;
 }
 
 // register setup: the schema, role and functions of a PostgreSQL register

@@ -10,13 +10,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 
 #include "app/aboutdialog.h"
 #include "app/desktop.h"
@@ -28,6 +32,7 @@
 #include "app/searchdialog.h"
 #include "archive/archive.h"
 #include "archive/archivestate.h"
+#include "base/platform.h"
 #include "base/settings.h"
 #include "base/version.h"
 #include "fixtures.h"
@@ -76,6 +81,11 @@ class recorder : public desktop {
     if (whilesaving) whilesaving();
     return savename;
   }
+  QString openfilename(QWidget* parent, const QString&, const QString& start, const QString&) override {
+    proposals << start;
+    parents << parent;
+    return openname;
+  }
   bool openpdf(const QString& file, bool defaultviewer) override {
     opened << file + (defaultviewer ? " (default)" : " (viewer)");
     return viewerstarts;
@@ -101,7 +111,7 @@ class recorder : public desktop {
   QStringList infos, warnings, errors, offers, proposals, opened, folders, folderdialogs;
   QList<QWidget*> parents;  // of every dialog and message, in order
   bool takeoffer = false, viewerstarts = true;
-  QString folder, savename;
+  QString folder, savename, openname;
   std::function<void()> whilesaving;  // what the desktop does while the save dialog is open
   int issuerasked = 0;
   bool issueranswer = false;
@@ -423,6 +433,62 @@ class windowtests : public QObject {
   }
 
   // --- beyond the original window --------------------------------------
+
+  // Fájl → "Dokumentum ellenőrzése…" and a file dropped on the window say
+  // what 'dosber-cli verify' says, naming the register searched.
+  void checkingADocumentFromTheWindow() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    loadedwindow l(archive->path());
+    l.w->Button1->click();
+    std::string card = cardpdfpath();
+    QAction* check = nullptr;
+    for (QAction* menu : l.w->menuBar()->actions())
+      for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>{})
+        if (a->text() == "Dokumentum ellenőrzése…") check = a;
+    QVERIFY(check);
+    // Cancelled: nothing said.
+    check->trigger();
+    QVERIFY(l.r.infos.isEmpty() && l.r.warnings.isEmpty());
+    // The card as it was issued.
+    l.r.openname = QString::fromStdString(card);
+    check->trigger();
+    QCOMPARE(l.r.infos.size(), 1);
+    QVERIFY(l.r.infos[0].startsWith("A fájl kiadott dokumentum, változatlan.\n\nIktatószám: "));
+    QVERIFY(l.r.infos[0].contains("\nDokumentum: Karton, 1995, alfa ("));
+    QVERIFY(l.r.infos[0].contains("A keresett nyilvántartás: "));
+    QVERIFY(l.r.infos[0].endsWith("dosber-register.sqlite"));
+    // One byte changed, dropped on the window.
+    tempfolder t;
+    std::string changed = t / "changed.pdf";
+    std::filesystem::copy_file(fspath(card), fspath(changed));
+    {
+      std::fstream f(fspath(changed), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(100);
+      f.put('#');
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(changed))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.w.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.w.get(), &drop);
+    QCOMPARE(l.r.warnings.size(), 1);
+    QVERIFY(l.r.warnings[0].startsWith("Nincs a nyilvántartásban, vagy megváltozott.\nPapíron visszaérkezett kartont"));
+    QVERIFY(l.r.warnings[0].contains("A keresett nyilvántartás: "));
+    // A register that cannot be read is told as such, naming it.
+    setenv("DOSBER_REGISTER", (t / "nincs/r.sqlite").c_str(), 1);
+    l.w->checkdocument(QString::fromStdString(card));
+    unsetenv("DOSBER_REGISTER");
+    QCOMPARE(l.r.warnings.size(), 2);
+    QVERIFY(l.r.warnings[1].startsWith("A nyilvántartás nem olvasható (a könyvtára nem létezik): "));
+    // Two files at once are no document to check.
+    data.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(card)), QUrl::fromLocalFile(QString::fromStdString(changed))});
+    QDragEnterEvent two(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.w.get(), &two);
+    QVERIFY(!two.isAccepted());
+  }
 
   void viewerThatCannotStartIsReported() {
     unsetenv("DOSBER_NO_VIEWER");
