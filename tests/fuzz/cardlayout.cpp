@@ -3,6 +3,7 @@
 // amounts of any 6-byte real, laid out and rendered to a PDF in memory; then
 // the earnings summary and every card of the person made of the same data.
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "archive/archivestate.h"
@@ -133,14 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   found.jogvnev1 = employees.text("jogvnev1");
   found.jogvnev2 = employees.text("jogvnev2");
   c.employments.push_back({found, employees.currentrow()});
-  if (in.number() % 5 == 0) c.reason = in.text(400);  // a company-year that could not be read
-  if (c.reason.empty()) {
+  // A company-year that could not be loaded at all, or one of its files
+  // that could not be read (the rest kept).
+  static constexpr const char* files[] = {"karton.dat", "kikarton.dat", "kinap.dat", "mber.par", "kod.dat"};
+  switch (in.number() % 5) {
+    case 0: c.problems.push_back({"", in.text(400), in.text(400)}); break;
+    case 1: c.problems.push_back({files[in.number() % std::size(files)], in.text(200), in.text(400)}); break;
+    default: break;
+  }
+  if (c.problems.empty() || !c.problems.front().file.empty()) {
     c.state = std::move(held);
     c.employees = std::move(table);
   }
   person.companies.push_back(std::move(c));
-  for (int n = in.number() % 4; n > 0; --n) person.skipped.push_back({in.text(60), in.text(300)});
-  issuerblock issuer{in.text(200), in.text(100)};
+  for (int n = in.number() % 4; n > 0; --n) person.skipped.push_back({in.text(60), in.text(300), in.text(200)});
+  issuerblock issuer{in.text(200), in.text(100), in.text(20), in.text(100), in.text(60), in.text(60), in.text(100)};
   std::unique_ptr<tpdflist> summary = layoutsummary(summarize(person), issuer);
   checkpages(*summary);
   checkrender(*summary);
