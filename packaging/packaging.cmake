@@ -65,10 +65,18 @@ A window lists a company's employment records in Hungarian alphabetical
 order, with a name filter and the details of the selected record, and
 writes the wage card (Karton) of an employment as a PDF file: person
 data, month-by-month days, hours, earnings, taxes and contributions, and
-absences. A search finds a person in every year and company of the archive.
+absences. A search finds a person in every year and company of the archive;
+every card of that person in one PDF and an earnings certificate of the
+whole working life are issued from there.
+
+Every document issued gets a serial and is entered in a register (an SQLite
+file, or an office's shared PostgreSQL database) whose entries form a hash
+chain; a returned document is checked against it. The clerk's guide is in
+Hungarian and opens from the Help menu.
 
 The command dosber-cli offers the same operations for batch work: lists as
-JSON or CSV, and wage cards in bulk. The user interface is Hungarian.")
+JSON or CSV, wage cards in bulk, the register. The user interface is
+Hungarian.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -29,7 +29,7 @@ for f in $window bin/dosber-cli \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/256x256/apps/$id.png" \
     share/man/man1/dosber.1.gz share/man/man1/dosber-cli.1.gz \
-    share/doc/dosber/copyright share/doc/dosber/changelog.gz; do
+    share/doc/dosber/copyright share/doc/dosber/changelog.gz share/dosber/guide/elso-lepesek.html; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
 done
 [ -x "$usr/bin/dosber-cli" ] || fail "dosber-cli is not executable"
@@ -45,6 +45,17 @@ line=$("${clean[@]}" "$usr/bin/dosber-cli" --version)
 if [ -n "$window" ]; then
   wline=$("${clean[@]}" "$usr/bin/dosber" --version)
   [ "$wline" = "$line" ] || fail "dosber --version: '$wline', dosber-cli --version: '$line'"
+fi
+
+# The guide: every picture it shows is installed beside it, and the help of
+# both programs names the installed page.
+guide=$usr/share/dosber/guide/elso-lepesek.html
+for img in $(grep -o 'src="[^"]*"' "$guide" | sed 's/src="\(.*\)"/\1/'); do
+  [ -f "$usr/share/dosber/guide/$img" ] || fail "the guide's picture is not installed: $img"
+done
+"${clean[@]}" "$usr/bin/dosber-cli" --help | grep -qF "$guide" || fail "dosber-cli --help does not name $guide"
+if [ -n "$window" ]; then
+  "${clean[@]}" "$usr/bin/dosber" --help | grep -qF "$guide" || fail "dosber --help does not name $guide"
 fi
 
 # A wage card of the sample archive; the fonts can only come from share/dosber/fonts.

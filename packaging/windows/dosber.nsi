@@ -1,6 +1,7 @@
 ; The Windows installer of dosber (make windows-package): the programs, the
-; fonts beside them, the toolkit's Hungarian texts and the licences in one
-; folder under Program Files, a start-menu entry and an uninstaller. The
+; fonts beside them, the toolkit's Hungarian texts, the clerk's guide and the
+; licences in one folder under Program Files, start-menu entries for the
+; program and the guide, and an uninstaller. The
 ; settings and the cards under "c:\Kalibra Bt" are the user's and stay.
 ; Defines: VERSION, STAGE (the installed tree), OUTFILE.
 ; A 64-bit installer for the 64-bit programs (it runs under a 64-bit Wine too).
@@ -9,6 +10,7 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
 !define NAME "DOS-bérek 1992-2005"
+!define GUIDE "DOS-bérek 1992-2005 – Első lépések"
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\dosber"
 
 Name "${NAME}"
@@ -42,6 +44,8 @@ Section "dosber"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\dosber.exe" "" "$INSTDIR\dosber.exe" 0
+  ; The clerk's guide opens in the browser, without the program.
+  CreateShortCut "$SMPROGRAMS\${GUIDE}.lnk" "$INSTDIR\guide\elso-lepesek.html"
   WriteRegStr HKLM "${UNINSTKEY}" "DisplayName" "${NAME}"
   WriteRegStr HKLM "${UNINSTKEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTKEY}" "Publisher" "The dosber developers"
@@ -55,11 +59,13 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$SMPROGRAMS\${GUIDE}.lnk"
   ; Only what the installer put there.
   Delete "$INSTDIR\dosber.exe"
   Delete "$INSTDIR\dosber-cli.exe"
   RMDir /r "$INSTDIR\fonts"
   RMDir /r "$INSTDIR\translations"
+  RMDir /r "$INSTDIR\guide"
   RMDir /r "$INSTDIR\licences"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

@@ -254,13 +254,21 @@ if [ -n "$setup" ]; then
   echo "== The installer ($(basename "$setup"))"
   installed="$WINEPREFIX/drive_c/Program Files/dosber"
   link="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DOS-bérek 1992-2005.lnk"
+  guidelink="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DOS-bérek 1992-2005 – Első lépések.lnk"
   key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\dosber'
   wine "$setup" /S
   if [ -x "$installed/dosber.exe" ] && [ -e "$installed/fonts/dejavusanscondensed.ttf" ] && [ -e "$link" ] &&
+     [ -s "$installed/guide/elso-lepesek.html" ] && [ -e "$guidelink" ] &&
      wine reg query "$key" > /dev/null 2>&1; then
-    echo "  installed: $(cd "$installed" && ls | tr '\n' ' ')and the start-menu entry"
+    echo "  installed: $(cd "$installed" && ls | tr '\n' ' ')and the start-menu entries of the program and the guide"
   else
-    fail "the installer did not install the program, its fonts, the start-menu entry and its uninstall entry"
+    fail "the installer did not install the program, its fonts, the guide, the start-menu entries and its uninstall entry"
+  fi
+  # The guide's start-menu entry opens the installed page.
+  if { strings "$guidelink"; strings -el "$guidelink"; } | grep -qi 'guide.elso-lepesek\.html'; then
+    echo "  the guide's start-menu entry names guide\\elso-lepesek.html"
+  else
+    fail "the guide's start-menu entry does not name the installed guide"
   fi
   # The installed command line with the installed fonts: this machine's card.
   DOSBER_NO_VIEWER=1 wine 'C:\Program Files\dosber\dosber-cli.exe' card "$(winpath "$sample/ber99/kalibra")" \
@@ -273,7 +281,7 @@ if [ -n "$setup" ]; then
   fi
   wine "$installed/uninstall.exe" /S
   for _ in $(seq 40); do [ -e "$installed" ] || break; sleep 0.5; done
-  if [ ! -e "$installed" ] && [ ! -e "$link" ] && ! wine reg query "$key" > /dev/null 2>&1 &&
+  if [ ! -e "$installed" ] && [ ! -e "$link" ] && [ ! -e "$guidelink" ] && ! wine reg query "$key" > /dev/null 2>&1 &&
      [ -e "$WINEPREFIX/drive_c/Kalibra Bt/temp/doskarton/doskarton.pdf" ]; then
     echo "  uninstalled: the folder, the start-menu entry and the uninstall entry gone, c:\\Kalibra Bt kept"
   else

@@ -9,11 +9,13 @@
 #include "app/aboutdialog.h"
 #include "app/desktop.h"
 #include "app/employeemodel.h"
+#include "app/guidewindow.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/registerdialog.h"
 #include "app/searchdialog.h"
 #include "base/paths.h"
+#include "base/settings.h"
 
 namespace dosber {
 namespace {
@@ -190,6 +192,14 @@ void TForm1::showabout() {
   if (!dialog) dialog = new aboutdialog(this);
   dialog->show();
   dialog->raise();
+}
+
+void TForm1::showguide() {
+  auto* window = findChild<guidewindow*>();
+  if (!window) window = new guidewindow(QString::fromStdString(guidepath()), this);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace dosber

@@ -343,7 +343,9 @@ void TForm1::buildmenus() {
   person->addSeparator();
   person->addAction("A kiállító adatai…", this, [this] { askissuer(this); });
   QMenu* help = menuBar()->addMenu("Sú&gó");
-  help->addAction("Névjegy", QKeySequence(Qt::Key_F1), this, [this] { showabout(); });
+  help->addAction("Első lépések", QKeySequence(Qt::Key_F1), this, [this] { showguide(); });
+  help->addSeparator();
+  help->addAction("Névjegy", this, [this] { showabout(); });
 }
 
 QWidget* TForm1::widgetof(control c) const {

@@ -9,9 +9,11 @@
 #include <iostream>
 
 #include "app/desktop.h"
+#include "app/guidewindow.h"
 #include "app/mainwindow.h"
 #include "archive/archivestate.h"
 #include "base/memory.h"
+#include "base/settings.h"
 #include "base/version.h"
 
 namespace {
@@ -20,9 +22,10 @@ constexpr const char* usage =
     "Használat: dosber [ADATKÖNYVTÁR]\n"
     "  ADATKÖNYVTÁR  a ber92 … ber05 évkönyvtárakat tartalmazó könyvtár\n"
     "                (nélküle a program könyvtára feletti könyvtár)\n"
+    "  --guide       az „Első lépések” útmutató (az ablakban: Súgó → Első lépések, F1)\n"
     "  -h, --help    ez a leírás\n"
     "  --version     a program változata\n"
-    "Parancssorból ugyanez: dosber-cli --help; részletesen: man dosber\n";
+    "Parancssorból ugyanez: dosber-cli --help\n";
 
 bool isoption(const char* arg, std::initializer_list<const char*> names) {
   for (const char* n : names)
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && isoption(argv[1], {"-h", "--help"})) {
-    std::cout << usage;
+    std::cout << usage << "Az útmutató: " << dosber::guidepath() << "\n";
     return 0;
   }
   if (!hasdisplay(argc, argv)) {
@@ -70,6 +73,12 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
   QTranslator toolkit;
   if (toolkit.load("qtbase_hu", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(&toolkit);
+  // The guide alone, as the desktop menu's "Első lépések" opens it.
+  if (argc > 1 && isoption(argv[1], {"--guide"})) {
+    dosber::guidewindow guide(QString::fromStdString(dosber::guidepath()));
+    guide.show();
+    return app.exec();
+  }
   // The shared lists and card tables exist before the window.
   dosber::archivestate state;
   dosber::systemdesktop desktop;

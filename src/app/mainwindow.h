@@ -88,6 +88,8 @@ class TForm1 : public QMainWindow {
   void openemployment(const foundemployment& e);
   // "Névjegy" (F1): version and licences.
   void showabout();
+  // Súgó → "Első lépések" (F1): the clerk's guide, one window however often asked.
+  void showguide();
 
   // Beyond the original window: a copy of the card, every card and the
   // earnings summary of a person, export, another data folder.

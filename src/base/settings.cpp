@@ -276,6 +276,17 @@ std::string cardpdfpath() { return cardoutputpath("doskarton.pdf"); }
 
 std::string summarypdfpath() { return cardoutputpath("osszesito.pdf"); }
 
+std::string guidepathof(std::string_view programfolder) {
+  constexpr std::string_view name = "elso-lepesek.html";
+  std::string beside = joinpath(joinpath(programfolder, "guide"), name);
+  if (isfile(beside)) return beside;
+  std::string installed = joinpath(
+      joinpath(joinpath(joinpath(parentpath(programfolder), "share"), "dosber"), "guide"), name);
+  return isfile(installed) ? installed : beside;
+}
+
+std::string guidepath() { return guidepathof(programfolder()); }
+
 bool readflag(std::string_view value, bool fallback) {
   if (value.empty()) return fallback;
   return value[0] == '1';

@@ -48,6 +48,12 @@ std::string cardpdfpath();   // root + temp/doskarton/doskarton.pdf
 // Another file of the card output folder (the person's cards, the summary).
 std::string cardoutputpath(const std::string& name);
 std::string summarypdfpath();  // root + temp/doskarton/osszesito.pdf (the earnings summary)
+// The clerk's guide "Első lépések": guide/elso-lepesek.html beside the
+// program (the build tree, a Windows installation), else share/dosber/guide
+// above the program's folder (an installation on Linux); where neither
+// holds it, the first.
+std::string guidepathof(std::string_view programfolder);
+std::string guidepath();
 
 // Who issues a person's documents: the organisation that keeps the archive,
 // the clerk, the place, and what the document is for.

@@ -599,7 +599,9 @@ void hungarianhelp(CLI::App& app) {
       "  4  a dokumentum elkészült, de a személy adatainak egy része nem olvasható\n"
       "     (ha a 3 is áll, a 3)\n"
       "\n"
-      "Egy parancs súgója: dosber-cli PARANCS --help");
+      "Egy parancs súgója: dosber-cli PARANCS --help\n"
+      "Az útmutató („Első lépések”): " +
+      guidepath());
 }
 
 // A command line that could not be read, told in Hungarian with CLI11's own

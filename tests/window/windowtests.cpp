@@ -18,11 +18,14 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
 #include "app/aboutdialog.h"
+#include "app/guidewindow.h"
 #include "app/desktop.h"
 #include "app/elidedcells.h"
 #include "app/layout.h"
@@ -48,6 +51,13 @@ using namespace dosber::testing;
 namespace {
 
 std::string s(const QString& q) { return q.toStdString(); }
+
+// The window's menu item of that text.
+QAction* menuaction(const QMainWindow& w, const QString& text) {
+  for (QAction* a : w.findChildren<QAction*>())
+    if (a->text() == text) return a;
+  return nullptr;
+}
 
 // Records what the window tells and asks; dialogs answer with what the test
 // put in place, and no viewer starts unless the test says it can.
@@ -416,7 +426,7 @@ class windowtests : public QObject {
     TForm1 w(s, r, {QString::fromStdString(archive->path())});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::keyClick(&w, Qt::Key_F1);
+    menuaction(w, "Névjegy")->trigger();
     auto* dialog = w.findChild<aboutdialog*>();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QString("Névjegy"));
@@ -430,6 +440,42 @@ class windowtests : public QObject {
     w.showabout();
     QCOMPARE(w.findChildren<aboutdialog*>().size(), 1);
     QVERIFY(dialog->isVisible());
+  }
+
+  // F1 and Súgó → "Első lépések" open the clerk's guide shipped beside the
+  // program, with its pictures; a guide that is missing is told by its path.
+  void guideOpensFromF1AndTheHelpMenu() {
+    archivestate s;
+    recorder r;
+    TForm1 w(s, r, {QString::fromStdString(archive->path())});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    auto* guide = w.findChild<guidewindow*>();
+    QVERIFY(guide && guide->isVisible() && guide->found());
+    QCOMPARE(guide->windowTitle(), QString("Első lépések"));
+    QTextDocument* page = guide->text->document();
+    QVERIFY(page->toPlainText().contains("Visszaérkezett dokumentum ellenőrzése"));
+    // Every picture of the page is found beside it.
+    int pictures = 0;
+    for (QTextBlock b = page->begin(); b != page->end(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+        if (!image.isValid()) continue;
+        ++pictures;
+        QVariant picture = page->resource(QTextDocument::ImageResource, QUrl(image.name()));
+        QVERIFY2(picture.isValid() && !picture.value<QImage>().isNull(), qPrintable(image.name()));
+      }
+    QVERIFY(pictures >= 3);
+    guide->reject();
+    QVERIFY(!guide->isVisible());
+    menuaction(w, "Első lépések")->trigger();
+    QCOMPARE(w.findChildren<guidewindow*>().size(), 1);
+    QVERIFY(guide->isVisible());
+
+    guidewindow missing("/nincs/ilyen/elso-lepesek.html");
+    QVERIFY(!missing.found());
+    QVERIFY(missing.text->toPlainText().startsWith("Az útmutató nem található: "));
   }
 
   // --- beyond the original window --------------------------------------
