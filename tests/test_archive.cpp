@@ -178,15 +178,16 @@ TEST(dispatch, yearNumberAndText) {
     char buf[16];
     EXPECT_EQ(yeartextfor(n, buf), c.text);
   }
-  try {
-    yearnumberof("/a/2");
-    FAIL();
-  } catch (const failure& e) {
-    EXPECT_STREQ(e.what(), "'/2' is not a valid integer value");
-    // The message names the folder whose name is no year.
-    EXPECT_EQ(describe(e), "Hibás szám az archívumban: /a/2 ('/2' is not a valid integer value)");
+  // A year folder whose name is no year: the message names the folder.
+  const std::pair<const char*, const char*> noyear[] = {{"/a/ber9", "ber9"}, {"/a/2", "2"}, {"ber9x", "ber9x"}};
+  for (auto [path, name] : noyear) {
+    try {
+      yearnumberof(path);
+      ADD_FAILURE() << path;
+    } catch (const failure& e) {
+      EXPECT_EQ(describe(e), std::string("Az évkönyvtár neve nem értelmezhető évként: ") + name) << path;
+    }
   }
-  EXPECT_THROW(yearnumberof("/a/ber9"), failure);
 }
 
 TEST(dispatch, everyYearNumberHasItsReader) {

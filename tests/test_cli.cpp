@@ -263,12 +263,12 @@ TEST(cli, questionsThatCannotBeAsked) {
        "A megadott kimenet egy könyvtár: " + t.path()},
       {"verify " + t / "nincs.pdf", 1, "A fájl nem létezik: " + t / "nincs.pdf"},
       {"register --since 2026.02.31", 2,
-       "A dátum nem értelmezhető: \"2026.02.31\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)"},
+       "A dátum nem értelmezhető: \"2026.02.31\" (például 2026.03.15., 2026.3.15., 2026-03-15 vagy 20260315)"},
       {"register --since tegnap", 2,
-       "A dátum nem értelmezhető: \"tegnap\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)"},
+       "A dátum nem értelmezhető: \"tegnap\" (például 2026.03.15., 2026.3.15., 2026-03-15 vagy 20260315)"},
       {"find " + sample + " --name zzzzzz", 1, "Nincs találat."},
       {"find " + sample + " --name farkas --born 1961.02.29", 2,
-       "A születési idő nem értelmezhető: \"1961.02.29\" (például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105)"},
+       "A születési idő nem értelmezhető: \"1961.02.29\" (például 1961.01.05., 1961.1.5., 1961-01-05 vagy 19610105)"},
   };
   for (const testcase& c : cases) {
     result r = run(c.args);
@@ -292,19 +292,39 @@ TEST(cli, helpInHungarian) {
   EXPECT_EQ(main.status, 0);
   for (const char* text : {"Használat:", "Parancsok:", "Ez a súgó", "Kilépési kód:", "4  a dokumentum elkészült"})
     EXPECT_NE(main.out.find(text), std::string::npos) << text << "\n" << main.out;
-  for (const char* command : {"years", "companies", "employees", "card-data", "card", "find", "cards", "person-cards",
-                              "summary", "register", "verify"}) {
+  for (const char* command :
+       {"years", "companies", "employees", "card-data", "card", "find", "cards", "person-cards", "summary", "register",
+        "register setup", "register check", "register accept-restore", "register where", "verify"}) {
     result r = run(std::string(command) + " --help");
     EXPECT_EQ(r.status, 0) << command;
-    for (const char* english : {"Usage", "Options", "Positionals", "REQUIRED", "Print this help", "TEXT"})
+    for (const char* english :
+         {"Usage", "Options", "Subcommands", "Positionals", "REQUIRED", "Print this help", "TEXT"})
       EXPECT_EQ(r.out.find(english), std::string::npos) << command << ": " << english << "\n" << r.out;
     EXPECT_NE(r.out.find("Kapcsolók:"), std::string::npos) << command << "\n" << r.out;
   }
-  result missing = run("summary " + std::string(DOSBER_SAMPLE));
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.out.rfind("Hiányzik egy kötelező argumentum vagy kapcsoló (", 0), 0u) << missing.out;
-  EXPECT_NE(missing.out.find("A súgó: dosber-cli --help"), std::string::npos) << missing.out;
-  EXPECT_EQ(run("years a b").out.rfind("Fölösleges argumentum (", 0), 0u);
+  // A command line that cannot be read: what is wrong, naming it.
+  std::string sample = DOSBER_SAMPLE;
+  const std::pair<std::string, std::string> errors[] = {
+      {"", "Hiányzik a parancs"},
+      {"frobnicate", "Ismeretlen parancs: frobnicate"},
+      {"--foo", "Ismeretlen kapcsoló: --foo"},
+      {"years " + sample + " --foo", "Ismeretlen kapcsoló: --foo"},
+      {"years " + sample + " --foo --bar", "Ismeretlen kapcsolók: --foo --bar"},
+      {"years a b", "Fölösleges argumentum: b"},
+      {"years a --foo b", "Ismeretlen kapcsolók vagy fölösleges argumentumok: --foo b"},
+      {"register check extra", "Fölösleges argumentum: extra"},
+      {"years", "Hiányzó argumentum: DATA_FOLDER"},
+      {"summary " + sample, "Hiányzó kapcsoló: --azon"},
+      {"find " + sample + " --name", "Hiányzik a --name kapcsoló értéke (SZÖVEG)"},
+      {"register --since", "Hiányzik a --since kapcsoló értéke (DÁTUM)"},
+      {"employees --json --csv x", "A --json és a --csv kapcsoló együtt nem adható meg"},
+      {"register --csv --json", "A --json és a --csv kapcsoló együtt nem adható meg"},
+  };
+  for (const auto& [args, message] : errors) {
+    result r = run(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, message + "\nA súgó: dosber-cli --help\n") << args;
+  }
 }
 
 // The cards of a company where one person's records cannot be read: the
@@ -378,6 +398,13 @@ TEST(cli, cardOfSampleEmployees) {
   EXPECT_NE(text.find("További jogviszonyai"), std::string::npos);
   EXPECT_NE(text.find("Jogviszony kezdete: " + entry), std::string::npos);
   EXPECT_EQ(run("card " + folder + " --azon " + azon + " --entry 1900.01.01 --output " + out, t / "root").status, 1);
+  // The entry date with its closing point, or with hyphens, names the same employment.
+  for (const std::string& form : {entry + ".", entry.substr(0, 4) + "-" + entry.substr(5, 2) + "-" + entry.substr(8)}) {
+    r = run("card " + folder + " --azon " + azon + " --entry " + form + " --output " + out, t / "root");
+    ASSERT_EQ(r.status, 0) << form << r.out;
+    EXPECT_NE(capture("pdftotext -layout " + out + " -").out.find("Jogviszony kezdete: " + entry), std::string::npos)
+        << form;
+  }
   // Without --output the card goes to the fixed path below the root.
   r = run("card " + folder + " --azon " + azon, t.path());
   EXPECT_EQ(r.status, 0) << r.out;
@@ -430,9 +457,10 @@ TEST(cli, findForgivesAccentsAndDateForms) {
   std::string born = nlohmann::ordered_json::parse(first.out)["employments"][0]["szulido"];  // YYYY.MM.DD
   std::string y = born.substr(0, 4), m = born.substr(5, 2), d = born.substr(8, 2);
   auto unpadded = [](const std::string& two) { return two[0] == '0' ? two.substr(1) : two; };
-  for (const std::string& form : {born, y + "-" + m + "-" + d, y + "." + unpadded(m) + "." + unpadded(d), y + m + d})
+  for (const std::string& form :
+       {born, born + ".", y + "-" + m + "-" + d, y + "." + unpadded(m) + "." + unpadded(d), y + m + d})
     EXPECT_EQ(count("--name farkas --born " + form), all) << form;
-  for (const char* bad : {"1961.13.05", "61.01.05", "1961/01/05", "tegnap", "1961.01.05."}) {
+  for (const char* bad : {"1961.13.05", "61.01.05", "1961/01/05", "tegnap", "1961.01.05..", "1961-01-05."}) {
     result r = run(std::string("find ") + DOSBER_SAMPLE + " --name farkas --born " + bad);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.out.find("A születési idő nem értelmezhető"), std::string::npos) << bad;

@@ -134,8 +134,12 @@ TEST(readdate, acceptedFormsAndRefusals) {
       {"1961-1-5", "1961.01.05"},   {"19610105", "1961.01.05"},   {" 1961.01.05 ", "1961.01.05"},
       {"1961.12.31", "1961.12.31"}, {"1961.13.05", nullptr},       {"1961.00.05", nullptr},
       {"1961.01.32", nullptr},      {"61.01.05", nullptr},         {"1961.01-05", nullptr},
-      {"1961/01/05", nullptr},      {"1961.01.05.", nullptr},      {"1961.001.05", nullptr},
-      {"196101051", nullptr},       {"", nullptr},                 {"tegnap", nullptr},
+      {"1961/01/05", nullptr},      {"1961.001.05", nullptr},      {"196101051", nullptr},
+      {"", nullptr},                {"tegnap", nullptr},
+      // the closing point of the Hungarian form, after a dotted date only
+      {"1961.01.05.", "1961.01.05"}, {"1961.1.5.", "1961.01.05"},  {" 1961.01.05. ", "1961.01.05"},
+      {"1961.01.05..", nullptr},    {"1961-01-05.", nullptr},      {"19610105.", nullptr},
+      {"1961.01.", nullptr},        {".", nullptr},                {"1961.02.29.", nullptr},
       // days the calendar does not have, and leap days that it has
       {"2026.02.31", nullptr},      {"2026.04.31", nullptr},       {"1961.02.29", nullptr},
       {"1900.02.29", nullptr},      {"20260231", nullptr},         {"2000.02.29", "2000.02.29"},

@@ -176,9 +176,13 @@ TEST(hostile, yearFolderWithoutDigits) {
     loadcompany(s, tab, c);
     FAIL();
   } catch (const failure& e) {
-    EXPECT_STREQ(e.what(), "'r9' is not a valid integer value");
+    EXPECT_STREQ(e.what(), "Az évkönyvtár neve nem értelmezhető évként: ber9");
   }
   EXPECT_FALSE(tab.active());
+  // The command line says the same.
+  commandresult r = capture("DOSBER_ROOT='" + t.path() + "' " + std::string(DOSBER_CLI) + " employees '" + c + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Az évkönyvtár neve nem értelmezhető évként: ber9\n");
 }
 
 TEST(hostile, unreadableFilesCountAsAbsent) {

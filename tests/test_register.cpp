@@ -18,11 +18,17 @@
 #include "registertesting.h"
 #include "report/issue.h"
 #include "report/pdflist.h"
+#include "report/registerexport.h"
 
 using namespace dosber;
 using namespace dosber::testing;
 
 namespace {
+
+// "2026.03.01. 10:22:33" of the register's "2026-03-01T10:22:33+01:00".
+std::string hungariantime(const std::string& iso) {
+  return iso.substr(0, 4) + "." + iso.substr(5, 2) + "." + iso.substr(8, 2) + ". " + iso.substr(11, 8);
+}
 
 std::string readall(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -336,6 +342,23 @@ TEST(register, sha256OfKnownTexts) {
   EXPECT_THROW(sha256file(t / "missing"), failure);
 }
 
+// The time and kind of an entry as people read them: the list, the CSV,
+// verify; a text the register did not write stays as it is.
+TEST(register, timeAndKindAsPeopleReadThem) {
+  const std::pair<const char*, const char*> times[] = {
+      {"2026-12-13T14:05:09+01:00", "2026.12.13. 14:05:09"},
+      {"2026-03-01T00:00:00-05:30", "2026.03.01. 00:00:00"},
+      {"2026-03-01T10:22:33", "2026.03.01. 10:22:33"},
+      {"2026-03-01 10:22:33", "2026-03-01 10:22:33"},
+      {"2026-03-01", "2026-03-01"},
+      {"", ""},
+  };
+  for (auto [iso, shown] : times) EXPECT_EQ(entrytime(iso), shown) << iso;
+  const std::pair<const char*, const char*> kinds[] = {
+      {"card", "Karton"}, {"person-cards", "Összes karton"}, {"summary", "Kereseti összesítő"}, {"other", "other"}};
+  for (auto [kind, name] : kinds) EXPECT_EQ(kindname(kind), name) << kind;
+}
+
 TEST(register, twoProcessesIssueIntoOneFileAtOnce) {
   tempfolder t;
   expectconcurrentissuing(t.path(), t / "register.sqlite");
@@ -412,7 +435,8 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(v.out.rfind("Iktatószám: " + serial + "\nDokumentum: Karton, 1999, kalibra (", 0), 0u) << v.out;
   EXPECT_NE(v.out.find("Személy: Farkas Erzsébet (16101052202)\n"), std::string::npos) << v.out;
-  EXPECT_NE(v.out.find("Kiadta: " + e["user"].get<std::string>() + "@" + e["host"].get<std::string>() + ", "),
+  EXPECT_NE(v.out.find("Kiadta: " + e["user"].get<std::string>() + "@" + e["host"].get<std::string>() + ", " +
+                       hungariantime(e["time"].get<std::string>()) + "\n"),
             std::string::npos)
       << v.out;
   EXPECT_NE(v.out.find("Fájl: " + pdf + "\n"), std::string::npos) << v.out;
@@ -424,14 +448,14 @@ TEST(registercli, aCardIsEnteredAndVerified) {
     writetext(t / "changed.pdf", changed);
     separated c = cliapart(root, "verify " + t / "changed.pdf");
     EXPECT_EQ(c.status, 1) << at;
-    EXPECT_EQ(c.out, "Nincs a nyilvántartásban, vagy megváltozott.\n");
+    EXPECT_EQ(c.out, "A dokumentum nem szerepel a nyilvántartásban, vagy a kiadása óta megváltozott.\n");
   }
   writetext(t / "other.pdf", "%PDF-1.5\n");
   EXPECT_EQ(cliapart(root, "verify " + t / "other.pdf").status, 1);
   // A register never written: nothing is in it, and reading creates none.
   separated none = cliapart(t / "fresh", "verify " + pdf);
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.out, "Nincs a nyilvántartásban, vagy megváltozott.\n");
+  EXPECT_EQ(none.out, "A dokumentum nem szerepel a nyilvántartásban, vagy a kiadása óta megváltozott.\n");
   EXPECT_FALSE(std::filesystem::exists(t / "fresh"));
   // A file that cannot be read, and no file.
   separated missing = cliapart(root, "verify " + t / "missing.pdf");
@@ -501,19 +525,31 @@ TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(cli(root, "register --json --csv").status, 2);
 
+  // The CSV for people, as the window's export: Hungarian captions, the
+  // kind's name and the time as the list shows them.
   commandresult csv = cli(root, "register --csv --azon " + other);
   ASSERT_EQ(csv.status, 0);
   std::string expected =
-      "\xEF\xBB\xBFserial;time;user;host;kind;azon;nev;year;company_folder;path;sha256;pages;note;login;address;"
-      "position;prev_hash;hash\r\n";
+      "\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;SHA-256;Oldalak;"
+      "Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;Előző bejegyzés kivonata;Kivonat\r\n";
   ASSERT_EQ(csv.out.substr(0, expected.size()), expected);
-  EXPECT_NE(csv.out.find(";card;" + other + ";" + othername + ";1999;kalibra;" + t / "b.pdf" + ";" +
+  std::string b = all[1]["serial"].get<std::string>() + ";" + hungariantime(all[1]["time"].get<std::string>()) + ";";
+  EXPECT_EQ(csv.out.substr(expected.size(), b.size()), b) << csv.out;
+  EXPECT_NE(csv.out.find(";Karton;" + other + ";" + othername + ";1999;kalibra;" + t / "b.pdf" + ";" +
                          sha256file(t / "b.pdf") + ";"),
             std::string::npos)
       << csv.out;
-  // The plain form: a line an entry.
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2) << csv.out;
+  // The plain form: a line an entry, the time and kind as the list shows them.
   commandresult text = cli(root, "register");
   EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 3);
+  EXPECT_EQ(
+      text.out.rfind(
+          all[0]["serial"].get<std::string>() + "\t" + hungariantime(all[0]["time"].get<std::string>()) + "\t", 0),
+      0u)
+      << text.out;
+  EXPECT_NE(text.out.find("\tKarton\t" + other + "\t" + othername + "\t1999\tkalibra\t"), std::string::npos)
+      << text.out;
 }
 
 TEST(registercli, aRegisterThatCannotBeWrittenKeepsTheCardAndTellsIt) {

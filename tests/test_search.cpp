@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 
 #include "archive/cp852.h"
 #include "archive/search.h"
+#include "base/platform.h"
 #include "fixtures.h"
 
 using namespace dosber;
@@ -95,6 +97,20 @@ TEST(search, eachMasterFileOnItsOwn) {
                                      " (" + broken + ") rövidebb a vártnál");
     EXPECT_EQ(r.skipped[1].folder, systempath("ber03/Delta"));
   }
+}
+
+// "ber9" passes as a year folder (a part of "ber92") but its name holds no
+// year: it is told as such, and the other years are searched.
+TEST(search, aYearFolderWhoseNameIsNoYear) {
+  archive a;
+  std::filesystem::create_directories(fspath(joinpath(a.t.path(), "ber9")));
+  searchresult r = findemployments(a.t.path(), {"kiss anna", "", ""});
+  EXPECT_EQ(r.employments.size(), 5u);
+  ASSERT_EQ(r.skipped.size(), 2u);
+  EXPECT_EQ(r.skipped[0].folder, systempath("ber03/Delta"));
+  EXPECT_EQ(r.skipped[1].folder, "ber9");
+  EXPECT_EQ(r.skipped[1].message, "Az évkönyvtár neve nem értelmezhető évként: ber9");
+  EXPECT_EQ(r.skipped[1].text, "az évkönyvtár neve nem értelmezhető évként");
 }
 
 TEST(search, birthDateAndIdentifierNarrow) {

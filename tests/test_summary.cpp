@@ -291,7 +291,7 @@ TEST(summary, unreadableCompaniesAreMarkedAndTheWalkGoesOn) {
   EXPECT_NE(total, std::string::npos) << r.out;
   EXPECT_NE(r.out.find("      Mindösszesen"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Nem tartalmazza, mert nem olvasható: 2001 – Kalibra Bt.; 2003 – Kalibra Bt.; " +
-                       systempath("ber99/rossz") + " (mappa)"),
+                       systempath("ber99/rossz") + " (könyvtár)"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("2001 – Kalibra Bt.: A fájl rövidebb a vártnál: " + systempath("ber01/alfa/karton.dat") +
@@ -610,7 +610,7 @@ TEST(summary, companyNamesEmptyAndVeryLong) {
     EXPECT_LE(std::count_if(l.begin(), l.end(), [](char ch) { return !continuationbyte(ch); }), 160) << l;
   }
   EXPECT_NE(r.out.find("1998  a cég neve nincs az"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("mappa: nevtelen"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("könyvtár: nevtelen"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1999  Hosszúnevű Kereskedelmi"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("…"), std::string::npos) << r.out;
   // Every word of the long name is printed.
@@ -629,7 +629,7 @@ TEST(summary, companyNamesEmptyAndVeryLong) {
         if (t->text.rfind("Hosszúnevű", 0) == 0 || t->text.rfind("Kereskedelmi", 0) == 0) lefts.push_back(t->x);
         if (t->text.find("Szolgáltató") != std::string::npos) ++pieces;
       }
-  EXPECT_NE(text.find("\nmappa: nevtelen\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nkönyvtár: nevtelen\n"), std::string::npos) << text;
   EXPECT_NE(text.find("a cég neve nincs az"), std::string::npos) << text;
   EXPECT_EQ(text.find("…"), std::string::npos) << text;
   EXPECT_NE(text.find("Bt.\n"), std::string::npos) << text;  // the long name's end

@@ -29,8 +29,8 @@ aboutdialog::aboutdialog(QWidget* parent) : QDialog(parent) {
       "DejaVu Sans Condensed betűkészletek (az ablak és a PDF-ek betűi) a Bitstream Vera-licenc alatt "
       "állnak; a DejaVu változtatásai közkincsek."
 #ifdef DOSBER_LIBRARIES_BUILT_IN
-      " A programba épített könyvtárak (Qt, cairo, FreeType, ICU és a többi) licencei a program "
-      "mappájának licences mappájában olvashatók."
+      " A programba épített programkönyvtárak (Qt, cairo, FreeType, ICU és a többi) licencei a program "
+      "könyvtárának licences alkönyvtárában olvashatók."
 #endif
       ,
       this);

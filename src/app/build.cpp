@@ -281,7 +281,7 @@ void TForm1::buildbuttons(QWidget* client) {
 
   ExportButton = new QPushButton("Exportálás…", client);
   ExportButton->setObjectName("ExportButton");
-  ExportButton->setToolTip("A táblázat látható sorai CSV fájlba (Ctrl+E)");
+  ExportButton->setToolTip("A táblázat látható sorai CSV-fájlba (Ctrl+E)");
   ExportButton->setFocusPolicy(Qt::ClickFocus);
   connect(ExportButton, &QPushButton::clicked, this, [this] { exportrows(); });
 }

@@ -75,7 +75,7 @@ void TForm1::exportrows() {
     return;
   }
   std::string proposed = state_.yeartext + " " + lastcomponent(state_.companyfolder) + ".csv";
-  std::string path = choosesavepath(this, proposed, "Exportálás CSV fájlba", "CSV (*.csv)");
+  std::string path = choosesavepath(this, proposed, "Exportálás CSV-fájlba", "CSV (*.csv)");
   if (path.empty()) return;
   guarded([&] {
     // The columns named as the window names them; dosber-cli keeps the field names.
@@ -139,7 +139,7 @@ bool TForm1::writeoutput(tpdflist& document, const std::string& path, const std:
     return true;
   }
   QString text = "A fájl elkészült, de a PDF-olvasó nem indítható el.\nA fájl: " + q(path);
-  if (desk_.offer(owner, text, "Mappa megnyitása")) desk_.openfolder(q(parentpath(path)));
+  if (desk_.offer(owner, text, "Könyvtár megnyitása")) desk_.openfolder(q(parentpath(path)));
   return true;
 }
 

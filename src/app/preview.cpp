@@ -215,7 +215,7 @@ void previewwindow::print() {
   if (file_.isEmpty()) return;
   if (QPrinterInfo::availablePrinters().isEmpty())
     desk_.warning(this,
-                  "Nincs telepített nyomtató. A kartont PDF fájlba nyomtathatja (Nyomtatás fájlba), "
+                  "Nincs telepített nyomtató. A kartont PDF-fájlba nyomtathatja (Nyomtatás fájlba), "
                   "vagy a Mentés… gombbal mentheti.");
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(windowTitle());

@@ -142,9 +142,9 @@ registerdialog::registerdialog(QWidget* parent, desktop& desk, owneractions acti
   List->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   List->horizontalHeader()->setHighlightSections(false);
   OpenButton = new QPushButton("Megnyitás", this);
-  OpenButton->setToolTip("A kijelölt dokumentum; ha a fájl már nincs a helyén, a mappája");
+  OpenButton->setToolTip("A kijelölt dokumentum; ha a fájl már nincs a helyén, a könyvtára");
   ExportButton = new QPushButton("Exportálás…", this);
-  ExportButton->setToolTip("A látható sorok CSV fájlba (Ctrl+E)");
+  ExportButton->setToolTip("A látható sorok CSV-fájlba (Ctrl+E)");
   CloseButton = new QPushButton("Bezárás", this);
   Where = new QLabel(this);
   Where->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -303,12 +303,12 @@ void registerdialog::opencurrent() {
   }
   std::string folder = parentpath(e.path);
   if (!folder.empty() && fs::is_directory(fs::path(folder), ec)) {
-    desk_.info(this,
-               "A fájl nincs a helyén (áthelyezték vagy törölték), ezért a mappája nyílik meg.\nA fájl: " + q(e.path));
+    desk_.info(
+        this, "A fájl nincs a helyén (áthelyezték vagy törölték), ezért a könyvtára nyílik meg.\nA fájl: " + q(e.path));
     desk_.openfolder(q(folder));
     return;
   }
-  desk_.warning(this, "Sem a fájl, sem a mappája nincs meg.\nA fájl: " + q(e.path));
+  desk_.warning(this, "Sem a fájl, sem a könyvtára nincs meg.\nA fájl: " + q(e.path));
 }
 
 void registerdialog::openfile(const registerentry& e) {
@@ -316,13 +316,13 @@ void registerdialog::openfile(const registerentry& e) {
   // message that offers the file's folder.
   if (desk_.openpdf(q(e.path), actions_.defaultviewer ? actions_.defaultviewer() : true)) return;
   if (actions_.preview && actions_.preview(e.path)) return;
-  if (desk_.offer(this, "A PDF-olvasó nem indítható el.\nA fájl: " + q(e.path), "Mappa megnyitása"))
+  if (desk_.offer(this, "A PDF-olvasó nem indítható el.\nA fájl: " + q(e.path), "Könyvtár megnyitása"))
     desk_.openfolder(q(parentpath(e.path)));
 }
 
 void registerdialog::exportshown() {
   std::string name = "kiadott dokumentumok.csv", path;
-  QString title = "Exportálás CSV fájlba", filter = "CSV (*.csv)";
+  QString title = "Exportálás CSV-fájlba", filter = "CSV (*.csv)";
   if (actions_.savepath) {
     path = actions_.savepath(this, name, title, filter);
   } else {
@@ -332,9 +332,8 @@ void registerdialog::exportshown() {
   }
   if (path.empty()) return;
   try {
-    // The columns as the list names them; dosber-cli keeps their keys.
     std::ostringstream out;
-    writeregistercsv(out, model_.shownentries(), csvheader::captions);
+    writeregistercsv(out, model_.shownentries());
     if (!ensurefolder(path)) throw failure("A fájl könyvtára nem hozható létre", path);
     savefile(path, out.str());
   } catch (const std::exception& e) {

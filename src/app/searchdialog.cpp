@@ -45,9 +45,9 @@ void searchdialog::buildfields() {
   pattern->setAccessibleName("Név");
   born = new QLineEdit(this);
   born->setObjectName("born");
-  born->setPlaceholderText("Születési idő: ÉÉÉÉ.HH.NN");
+  born->setPlaceholderText("Születési idő: ÉÉÉÉ.HH.NN.");
   born->setAccessibleName("Születési idő");
-  born->setToolTip("Például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105");
+  born->setToolTip("Például 1961.01.05., 1961.1.5., 1961-01-05 vagy 19610105");
   pattern->setToolTip("Névrészlet; kis- és nagybetű, ékezet nem számít");
   born->setInputMask("");
   // The hint stays whole in the box.
@@ -244,7 +244,7 @@ void searchdialog::startsearch() {
   }
   finished_ = false;
   start->setEnabled(false);
-  status->setText("Keresés...");
+  status->setText("Keresés…");
   unsigned generation = ++generation_;
   cancelled_ = std::make_shared<std::atomic<bool>>(false);
   auto cancelled = cancelled_;

@@ -89,8 +89,10 @@ int yearnumberof(const std::string& yearfolderpath) {
   std::string last = yearfolderpath.size() >= 2 ? yearfolderpath.substr(yearfolderpath.size() - 2) : yearfolderpath;
   try {
     return tointeger(last);
-  } catch (const failure& e) {
-    throw e.at(yearfolderpath);  // the message names the folder whose name is no year
+  } catch (const failure&) {
+    // "ber9" passes as a year folder (a part of "ber92"), yet its name holds no year.
+    std::string name = lastcomponent(yearfolderpath);
+    throw failure("Az évkönyvtár neve nem értelmezhető évként: " + (name.empty() ? yearfolderpath : name));
   }
 }
 

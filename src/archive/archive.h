@@ -40,7 +40,7 @@ bool isidentifier(std::string_view azon);
 std::string notidentifier(std::string_view azon);
 
 // The year number: the last two characters of the year folder path as an
-// integer. Throws the invalid-integer failure, naming the folder.
+// integer. Throws a failure naming the folder when they are none.
 int yearnumberof(const std::string& yearfolderpath);
 
 // The company folder path of a company of a year folder, lower-cased as it

@@ -156,7 +156,8 @@ std::vector<skippedfolder> searchcompany(const std::string& datafolder, const jo
 }  // namespace
 
 std::string unreadabledate(const std::string& text) {
-  return "A születési idő nem értelmezhető: \"" + text + "\" (például 1961.01.05, 1961-01-05, 1961.1.5 vagy 19610105)";
+  return "A születési idő nem értelmezhető: \"" + text +
+         "\" (például 1961.01.05., 1961.1.5., 1961-01-05 vagy 19610105)";
 }
 
 searchresult findemployments(const std::string& datafolder, const searchquery& query, const searchcallbacks& callbacks,
@@ -175,7 +176,7 @@ searchresult findemployments(const std::string& datafolder, const searchquery& q
       if (!year) continue;
       for (const std::string& cf : companyfolders(path)) jobs.push_back({yf, cf, year->yeartext, year, {}});
     } catch (const std::exception& e) {
-      result.skipped.push_back({yf, describe(e, datafolder), "a mappa nevéből az év nem állapítható meg"});
+      result.skipped.push_back({yf, describe(e, datafolder), "az évkönyvtár neve nem értelmezhető évként"});
     }
   }
 

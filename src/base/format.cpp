@@ -152,6 +152,9 @@ std::optional<std::string> readdate(std::string_view text) {
     part[1] = std::stoi(std::string(text.substr(4, 2)));
     part[2] = std::stoi(std::string(text.substr(6, 2)));
   } else {
+    // The closing point of the Hungarian form ("1961.01.05.") may follow the day.
+    bool closed = text.size() > 1 && text.back() == '.' && text[text.size() - 2] != '.';
+    if (closed) text.remove_suffix(1);
     int k = 0;
     char separator = 0;
     for (char c : text) {
@@ -165,7 +168,7 @@ std::optional<std::string> readdate(std::string_view text) {
         return std::nullopt;
       }
     }
-    if (k != 2 || digits[0] != 4 || digits[2] == 0) return std::nullopt;
+    if (k != 2 || digits[0] != 4 || digits[2] == 0 || (closed && separator != '.')) return std::nullopt;
   }
   if (part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31 || part[2] > daysinmonth(part[0], part[1]))
     return std::nullopt;

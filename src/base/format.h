@@ -31,7 +31,8 @@ std::string piece(std::string_view text, char separator, int n);
 int piececount(std::string_view text, char separator);
 
 // A date written as YYYY.MM.DD, YYYY-MM-DD, YYYY.M.D (or with "-") or
-// YYYYMMDD, as "yyyy.mm.dd"; nothing when it is no date of those forms.
+// YYYYMMDD, as "yyyy.mm.dd"; the dotted forms may end in the closing point
+// ("1961.01.05."). Nothing when it is no date of those forms.
 std::optional<std::string> readdate(std::string_view text);
 
 // The day of a date "yyyy.mm.dd" counted from 1970.01.01; nothing when the

@@ -5,11 +5,13 @@
 // written but part of the person's records could not be read (3 wins).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -121,7 +123,9 @@ int carddata(const std::string& folder, const std::string& azon) {
 int card(const std::string& folder, const std::string& azon, const std::string& entry, const std::string& output) {
   if (auto problem = companyfolderproblem(folder)) return toerr(*problem), 1;
   employmentcard data;
-  loademploymentcard(data, folder, azon, entry);
+  // The entry date as the archive holds it (1995.03.01) when it is written
+  // another way; as given when it is no calendar day.
+  loademploymentcard(data, folder, azon, readdate(entry).value_or(entry));
   std::string path = output.empty() ? cardpdfpath() : output;
   std::unique_ptr<tpdflist> document = layoutwagecard(data);
   document->onmessage = toerr;
@@ -343,7 +347,8 @@ int listregister(const registerquery& query, bool json, bool csv) {
   if (!q.since.empty()) {
     std::optional<std::string> date = readdate(q.since);
     if (!date) {
-      toerr("A dátum nem értelmezhető: \"" + q.since + "\" (például 2026.03.15, 2026-03-15, 2026.3.15 vagy 20260315)");
+      toerr("A dátum nem értelmezhető: \"" + q.since +
+            "\" (például 2026.03.15., 2026.3.15., 2026-03-15 vagy 20260315)");
       return 2;
     }
     q.since = *date;
@@ -515,7 +520,7 @@ void definecommands(CLI::App& app, commandline& c) {
   c.card = app.add_subcommand("card", "Egy jogviszony kartonja PDF-ben (PDF-olvasó nélkül)");
   c.card->add_option("COMPANY_FOLDER", c.companyfolder, "A cégkönyvtár (benne mber.par)")->required();
   c.card->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
-  c.card->add_option("--entry", c.entry, "A jogviszony kezdete (ÉÉÉÉ.HH.NN)")->type_name("DÁTUM");
+  c.card->add_option("--entry", c.entry, "A jogviszony kezdete (ÉÉÉÉ.HH.NN.)")->type_name("DÁTUM");
   c.card->add_option("--output", c.output, "A PDF-fájl (alapértelmezés: a karton szokott helye)")->type_name("FÁJL");
 
   c.find = app.add_subcommand("find", "Egy személy minden jogviszonya az egész archívumban");
@@ -523,7 +528,7 @@ void definecommands(CLI::App& app, commandline& c) {
   c.find->add_option("--name", c.name, "A név része (kis- és nagybetű, ékezet nem számít)")
       ->required()
       ->type_name("SZÖVEG");
-  c.find->add_option("--born", c.born, "Születési idő: ÉÉÉÉ.HH.NN, ÉÉÉÉ-HH-NN, ÉÉÉÉ.H.N vagy ÉÉÉÉHHNN")
+  c.find->add_option("--born", c.born, "Születési idő: ÉÉÉÉ.HH.NN., ÉÉÉÉ.H.N., ÉÉÉÉ-HH-NN vagy ÉÉÉÉHHNN")
       ->type_name("DÁTUM");
   c.find->add_option("--azon", c.azon, azonhelp)->type_name("AZON");
   c.find->add_flag("--exact-accents", c.exactaccents, "A név ékezetei is egyezzenek (a kis- és nagybetű nem számít)");
@@ -545,10 +550,11 @@ void definecommands(CLI::App& app, commandline& c) {
   c.listregister->add_option("--azon", c.registerq.azon, azonhelp)->type_name("AZON");
   c.listregister->add_option("--name", c.registerq.name, "A név része (kis- és nagybetű, ékezet nem számít)")
       ->type_name("SZÖVEG");
-  c.listregister->add_option("--since", c.registerq.since, "Ezen a napon (ÉÉÉÉ.HH.NN) vagy később kiadottak")
+  c.listregister->add_option("--since", c.registerq.since, "Ezen a napon (ÉÉÉÉ.HH.NN.) vagy később kiadottak")
       ->type_name("DÁTUM");
-  auto* registerjson = c.listregister->add_flag("--json", c.json, "JSON tömb, bejegyzésenként egy objektum");
-  c.listregister->add_flag("--csv", c.csv, "CSV, fejléccel")->excludes(registerjson);
+  auto* registerjson = c.listregister->add_flag(
+      "--json", c.json, "JSON tömb, bejegyzésenként egy objektum (szkripteknek: angol kulcsok, ISO 8601 időpontok)");
+  c.listregister->add_flag("--csv", c.csv, "CSV, fejléccel, ahogy az ablak exportálja")->excludes(registerjson);
   c.listregister->require_subcommand(0, 1);
   c.registersetup = c.listregister->add_subcommand(
       "setup", "A nyilvántartás sémája, szerepköre és függvényei (PostgreSQL: az adatbázis tulajdonosaként)");
@@ -604,18 +610,58 @@ void hungarianhelp(CLI::App& app) {
       guidepath());
 }
 
-// A command line that could not be read, told in Hungarian with CLI11's own
-// text in brackets.
-void tellparseerror(const CLI::ParseError& e) {
-  const char* what = "Hibás parancssor";
-  if (dynamic_cast<const CLI::RequiredError*>(&e)) what = "Hiányzik egy kötelező argumentum vagy kapcsoló";
-  if (dynamic_cast<const CLI::ExtrasError*>(&e)) what = "Fölösleges argumentum";
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) what = "Hiányzik egy kapcsoló értéke, vagy túl sok van";
-  if (dynamic_cast<const CLI::ExcludesError*>(&e)) what = "Ezek a kapcsolók együtt nem adhatók meg";
-  if (dynamic_cast<const CLI::RequiresError*>(&e)) what = "Egy kapcsoló egy másikat is kíván";
-  if (dynamic_cast<const CLI::ConversionError*>(&e) || dynamic_cast<const CLI::ValidationError*>(&e))
-    what = "Hibás érték";
-  toerr(std::string(what) + " (" + e.what() + ")\nA súgó: dosber-cli --help");
+// The words of an argument list: unknown options ("-" first), surplus
+// arguments, or both.
+std::string unexpected(const std::vector<std::string>& args) {
+  size_t options = static_cast<size_t>(
+      std::count_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind('-', 0) == 0; }));
+  std::string list;
+  for (const std::string& a : args) list += (list.empty() ? "" : " ") + a;
+  if (options == args.size()) return (options > 1 ? "Ismeretlen kapcsolók: " : "Ismeretlen kapcsoló: ") + list;
+  if (options == 0) return (args.size() > 1 ? "Fölösleges argumentumok: " : "Fölösleges argumentum: ") + list;
+  return "Ismeretlen kapcsolók vagy fölösleges argumentumok: " + list;
+}
+
+// A command line that could not be read, in Hungarian naming what is wrong
+// (the names read from CLI11's English texts); CLI11's own text in brackets
+// where its form is not known. unread: the arguments no command took, in
+// the order given.
+std::string parseerrortext(const CLI::ParseError& e, const std::vector<std::string>& unread) {
+  std::string text = e.what();
+  auto between = [&](std::string_view after, std::string_view before) -> std::optional<std::string> {
+    size_t start = after.empty() ? 0 : text.find(after);
+    if (start == std::string::npos) return std::nullopt;
+    start += after.size();
+    size_t end = before.empty() ? text.size() : text.find(before, start);
+    if (end == std::string::npos || end == start) return std::nullopt;
+    return text.substr(start, end - start);
+  };
+  auto option = [](const std::optional<std::string>& name) { return name && name->rfind('-', 0) == 0; };
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    if (!unread.empty()) return unexpected(unread);
+  } else if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+    if (text == "A subcommand is required")
+      return unread.empty()                 ? "Hiányzik a parancs"
+             : unread[0].rfind('-', 0) == 0 ? "Ismeretlen kapcsoló: " + unread[0]
+                                            : "Ismeretlen parancs: " + unread[0];
+    if (auto name = between("", " is required"); name && name->find(' ') == std::string::npos)
+      return (option(name) ? "Hiányzó kapcsoló: " : "Hiányzó argumentum: ") + *name;
+    return "Hiányzik egy kötelező argumentum vagy kapcsoló (" + text + ")";
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    auto name = between("", ": ");
+    if (auto type = between(" required ", " missing"); option(name) && type)
+      return "Hiányzik a " + *name + " kapcsoló értéke (" + *type + ")";
+    return "Hiányzik egy kapcsoló értéke, vagy túl sok van (" + text + ")";
+  } else if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
+    auto first = between("", " excludes "), second = between(" excludes ", "");
+    if (option(first) && option(second)) return "A " + *first + " és a " + *second + " kapcsoló együtt nem adható meg";
+    return "Ezek a kapcsolók együtt nem adhatók meg (" + text + ")";
+  } else if (dynamic_cast<const CLI::RequiresError*>(&e)) {
+    return "Egy kapcsoló egy másikat is kíván (" + text + ")";
+  } else if (dynamic_cast<const CLI::ConversionError*>(&e) || dynamic_cast<const CLI::ValidationError*>(&e)) {
+    return "Hibás érték (" + text + ")";
+  }
+  return "Hibás parancssor (" + text + ")";
 }
 
 // The usage errors the parser cannot see: an identifier that is none, a
@@ -679,6 +725,18 @@ int runcommand(commandline& c) {
 }
 
 // Reads the command line and runs its command: the exit status.
+// The commands, and the commands of a command (register setup …), under
+// Hungarian group names.
+void hungariangroups(CLI::App& parent) {
+  for (CLI::App* command : parent.get_subcommands({})) {
+    command->group("Parancsok");
+    command->get_help_ptr()->group("Kapcsolók");
+    for (CLI::Option* o : command->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+      o->type_name("");
+    hungariangroups(*command);
+  }
+}
+
 int run(int argc, char** argv) {
   CLI::App app{"dosber-cli: 1992-2005 közti bérek lekérdezése (DOS)"};
   // Options begin with "-" everywhere; "/" begins a path.
@@ -688,12 +746,7 @@ int run(int argc, char** argv) {
   app.set_version_flag("--version", versionline, "A változat kiírása");
   commandline c;
   definecommands(app, c);
-  for (CLI::App* command : app.get_subcommands({})) {
-    command->group("Parancsok");
-    command->get_help_ptr()->group("Kapcsolók");
-    for (CLI::Option* o : command->get_options([](const CLI::Option* o) { return o->get_positional(); }))
-      o->type_name("");
-  }
+  hungariangroups(app);
 
   try {
     std::vector<std::string> args = arguments(argc, argv);
@@ -703,7 +756,7 @@ int run(int argc, char** argv) {
     app.parse(static_cast<int>(argp.size()), argp.data());
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // the help and the version
-    tellparseerror(e);
+    toerr(parseerrortext(e, app.remaining(true)) + "\nA súgó: dosber-cli --help");
     return 2;
   }
   return runcommand(c);

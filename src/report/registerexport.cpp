@@ -1,5 +1,6 @@
 #include "report/registerexport.h"
 
+#include <array>
 #include <iterator>
 
 #include "report/export.h"
@@ -8,12 +9,9 @@
 namespace dosber {
 namespace {
 
-constexpr const char* keys[] = {"serial", "time",  "user",           "host",     "kind",      "azon",
-                                "nev",    "year",  "company_folder", "path",     "sha256",    "pages",
-                                "note",   "login", "address",        "position", "prev_hash", "hash"};
-// The same columns as the window's list of issued documents names them, then
-// the register's own: the note, the database login and the client's
-// address, the entry's place in the chain and the chain's hashes.
+// The columns as the window's list of issued documents names them, then the
+// register's own: the note, the database login and the client's address,
+// the entry's place in the chain and the chain's hashes.
 constexpr const char* captions[] = {"Iktatószám",
                                     "Időpont",
                                     "Felhasználó",
@@ -32,11 +30,35 @@ constexpr const char* captions[] = {"Iktatószám",
                                     "Sorszám a láncban",
                                     "Előző bejegyzés kivonata",
                                     "Kivonat"};
-static_assert(std::size(keys) == std::size(captions));
+
+// An entry's cells under the captions, as people read them: the kind and
+// the time as the list shows them.
+std::array<std::string, std::size(captions)> csvcells(const registerentry& e) {
+  return {e.serial,
+          entrytime(e.time),
+          e.user,
+          e.host,
+          kindname(e.kind),
+          e.azon,
+          e.nev,
+          e.year ? std::to_string(e.year) : std::string(),
+          e.companyfolder,
+          e.path,
+          e.sha256,
+          std::to_string(e.pages),
+          e.note,
+          e.login,
+          e.address,
+          std::to_string(e.position),
+          e.prevhash,
+          e.hash};
+}
 
 }  // namespace
 
 void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries) {
+  // The keys and values are for scripts, and stay as they are: English keys,
+  // the kind's code ("card") and the time in ISO 8601 with its offset.
   jsonwriter w(out);
   w.beginarray();
   for (const registerentry& e : entries) {
@@ -74,16 +96,13 @@ void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entr
   w.endarray();
 }
 
-void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries, csvheader header) {
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries) {
   std::string s = "\xEF\xBB\xBF";
-  for (const char* k : header == csvheader::captions ? captions : keys) s.append(k).push_back(';');
+  for (const char* k : captions) s.append(k).push_back(';');
   s.back() = '\r';
   s.push_back('\n');
   for (const registerentry& e : entries) {
-    for (const std::string& cell :
-         {e.serial, e.time, e.user, e.host, e.kind, e.azon, e.nev, e.year ? std::to_string(e.year) : std::string(),
-          e.companyfolder, e.path, e.sha256, std::to_string(e.pages), e.note, e.login, e.address,
-          std::to_string(e.position), e.prevhash, e.hash}) {
+    for (const std::string& cell : csvcells(e)) {
       csvcell(s, cell);
       s.push_back(';');
     }
@@ -95,9 +114,9 @@ void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entri
 
 void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries) {
   for (const registerentry& e : entries)
-    out << e.serial << "\t" << e.time << "\t" << e.user << "\t" << e.host << "\t" << e.kind << "\t" << e.azon << "\t"
-        << e.nev << "\t" << (e.year ? std::to_string(e.year) : std::string()) << "\t" << e.companyfolder << "\t"
-        << e.pages << "\t" << e.path << "\n";
+    out << e.serial << "\t" << entrytime(e.time) << "\t" << e.user << "\t" << e.host << "\t" << kindname(e.kind) << "\t"
+        << e.azon << "\t" << e.nev << "\t" << (e.year ? std::to_string(e.year) : std::string()) << "\t"
+        << e.companyfolder << "\t" << e.pages << "\t" << e.path << "\n";
 }
 
 void writeentrytext(std::ostream& out, const registerentry& e) {
@@ -124,9 +143,9 @@ std::string kindname(const std::string& kind) {
 }
 
 std::string entrytime(const std::string& time) {
-  // The date with points and the time of day, without the offset.
+  // The date with points, the closing one too, and the time of day, without the offset.
   if (time.size() < 19 || time[10] != 'T') return time;
-  std::string out = time.substr(0, 10) + " " + time.substr(11, 8);
+  std::string out = time.substr(0, 10) + ". " + time.substr(11, 8);
   out[4] = out[7] = '.';
   return out;
 }

@@ -5,30 +5,29 @@
 #include <vector>
 
 #include "register/documentregister.h"
-#include "report/export.h"
 
 namespace dosber {
 
-// An array of objects with the keys serial, time, user, host, kind, azon,
-// nev, year, company_folder, path, sha256, pages (year and company_folder
-// null where none applies), note, login, address, position, prev_hash,
-// hash (what the register decided: its login, the client's address and
-// the entry's place and hashes in the chain).
+// For scripts: an array of objects with the keys serial, time (ISO 8601),
+// user, host, kind (its code), azon, nev, year, company_folder, path,
+// sha256, pages (year and company_folder null where none applies), note,
+// login, address, position, prev_hash, hash (what the register decided:
+// its login, the client's address and the entry's place and hashes in the
+// chain).
 void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries);
-// The same as CSV: a header line of those keys (or of the columns' Hungarian
-// names, as the window's list shows them), separator ";", UTF-8 with a byte
-// order mark, CR LF line ends.
-void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries,
-                      csvheader header = csvheader::fieldnames);
+// For people, the same as CSV: a header line of the columns' Hungarian names
+// as the window's list shows them, the kind's name and the time as the list
+// shows them; separator ";", UTF-8 with a byte order mark, CR LF line ends.
+void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries);
 // A tab-separated line an entry: serial, time, user, host, kind, azon, nev,
-// year, company folder, pages, path.
+// year, company folder, pages, path; the time and kind as the list shows them.
 void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries);
 // What verify prints of an entry: serial, document, person, when and by whom, file.
 void writeentrytext(std::ostream& out, const registerentry& entry);
 
 // "Karton", "Összes karton", "Kereseti összesítő" (another kind as it is).
 std::string kindname(const std::string& kind);
-// "2026.03.01 10:22:33" of "2026-03-01T10:22:33+01:00".
+// "2026.03.01. 10:22:33" of "2026-03-01T10:22:33+01:00".
 std::string entrytime(const std::string& time);
 
 }  // namespace dosber

@@ -215,7 +215,7 @@ void sumyears(earningssummary& s) {
     s.years.push_back(std::move(y));
     first = end;
   }
-  for (const skippedfolder& k : s.skipped) note(s.missing, k.folder + " (mappa)");
+  for (const skippedfolder& k : s.skipped) note(s.missing, k.folder + " (könyvtár)");
 }
 
 // Per year and kind, the days that some absence of that kind covers.

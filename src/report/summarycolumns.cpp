@@ -44,7 +44,7 @@ std::vector<std::string> employercell(const summaryentry& e) {
   bool unread = !e.companyread;
   lines.push_back(!name.empty() ? name : unread ? "a cég neve nem olvasható" : "a cég neve nincs az archívumban");
   lines.push_back(!e.adoszam.empty() ? e.adoszam : unread ? "adószám: nem olvasható" : "adószám: nincs az archívumban");
-  if (name.empty() || e.adoszam.empty()) lines.push_back("mappa: " + e.companyfolder);
+  if (name.empty() || e.adoszam.empty()) lines.push_back("könyvtár: " + e.companyfolder);
   return lines;
 }
 

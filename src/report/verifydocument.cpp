@@ -63,7 +63,7 @@ verification verifydocument(const std::string& file, const std::string& location
         v.problem = "A nyilvántartás régebbi állapotban van, mint a dokumentum (" + stamp.serial + "): " + reg->where();
         return v.status = 3, v;
       }
-      v.text = "Nincs a nyilvántartásban, vagy megváltozott.\n";
+      v.text = "A dokumentum nem szerepel a nyilvántartásban, vagy a kiadása óta megváltozott.\n";
       return v.status = 1, v;
     }
     std::ostringstream out;

@@ -520,7 +520,9 @@ class windowtests : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(l.w.get(), &drop);
     QCOMPARE(l.r.warnings.size(), 1);
-    QVERIFY(l.r.warnings[0].startsWith("Nincs a nyilvántartásban, vagy megváltozott.\nPapíron visszaérkezett kartont"));
+    QVERIFY(
+        l.r.warnings[0].startsWith("A dokumentum nem szerepel a nyilvántartásban, vagy a kiadása óta "
+                                   "megváltozott.\nPapíron visszaérkezett kartont"));
     QVERIFY(l.r.warnings[0].contains("A keresett nyilvántartás: "));
     // A register that cannot be read is told as such, naming it.
     setenv("DOSBER_REGISTER", (t / "nincs/r.sqlite").c_str(), 1);
@@ -1641,10 +1643,10 @@ class windowtests : public QObject {
     TForm1& w = *l.w;
     QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
     choose(w, "ber9", "Rossz");
-    // The Hungarian sentence, the folder and the original text.
+    // What is wrong, naming the year folder, and the company's folder.
     QCOMPARE(l.r.errors.size(), 1);
-    QVERIFY2(l.r.errors[0].startsWith("Hibás szám az archívumban: ") &&
-                 l.r.errors[0].endsWith("ber9 ('r9' is not a valid integer value)"),
+    QVERIFY2(l.r.errors[0].startsWith("Az évkönyvtár neve nem értelmezhető évként: ber9\nA cég könyvtára: ") &&
+                 l.r.errors[0].endsWith("/ber9/rossz"),
              qPrintable(l.r.errors[0]));
     // The boxes name Rossz: nothing of Alfa stays in the grid, the panel or the status line.
     QCOMPARE(w.ComboBox2->currentText(), QString("Rossz"));
@@ -2199,6 +2201,9 @@ class windowtests : public QObject {
     QCOMPARE(cell(2, 5), QString("1995"));
     QCOMPARE(cell(2, 6), QString("alfa"));
     QCOMPARE(cell(2, 7), QString::fromStdString(entered[0].path));
+    const std::string& time = entered[0].time;  // 2026-12-13T14:05:09+01:00
+    QCOMPARE(cell(2, 1), QString::fromStdString(time.substr(0, 4) + "." + time.substr(5, 2) + "." + time.substr(8, 2) +
+                                                ". " + time.substr(11, 8)));
     QCOMPARE(dialog->Count->text(), QString("3 dokumentum"));
     // The register, and what named it, as 'dosber-cli register where' says it.
     QStringList where = dialog->Where->text().split('\n');
@@ -2240,13 +2245,14 @@ class windowtests : public QObject {
     dialog->ExportButton->click();
     std::ifstream in(root->path() + "/kiadott.csv", std::ios::binary);
     std::string csv((std::istreambuf_iterator<char>(in)), {});
-    // The columns as the list names them (dosber-cli register --csv keeps the keys).
+    // The columns, the kinds and the times as the list shows them (as dosber-cli register --csv).
     QVERIFY(csv.rfind("\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;"
                       "SHA-256;Oldalak;Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;"
                       "Előző bejegyzés kivonata;Kivonat\r\n",
                       0) == 0);
     QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
-    QVERIFY(csv.find(";summary;38002029876;KOVÁCS Ödön;") != std::string::npos);
+    QVERIFY(csv.find(";Kereseti összesítő;38002029876;KOVÁCS Ödön;") != std::string::npos);
+    QVERIFY(csv.find(";" + cell(0, 1).toStdString() + ";") != std::string::npos);
     dialog->close();
     // A register that cannot be read: a message naming it, an empty list.
     reg.reset();
