@@ -286,3 +286,21 @@ TEST(terms, theOriginalProgramsTextsStayAsTheyWere) {
       return t.text.text.find(original) != std::string::npos;
     })) << original;
 }
+
+// The clerk's guide speaks as the program does.
+TEST(terms, theGuideUsesTheSameTerms) {
+  std::filesystem::path src = sourcefolder();
+  if (src.empty()) GTEST_SKIP() << "the sources of this build cannot be reached from here: " << DOSBER_SOURCE;
+  std::ifstream in(src.parent_path() / "packaging" / "guide" / "elso-lepesek.html", std::ios::binary);
+  ASSERT_TRUE(in) << "the guide is missing";
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  // The text a reader sees: the page without its tags and style.
+  std::string page = std::regex_replace(bytes.str(), std::regex("<style>[^]*?</style>|<[^>]*>"), " ");
+  EXPECT_NE(page.find("Visszaérkezett dokumentum ellenőrzése"), std::string::npos);
+  for (const rule& r : rules) {
+    std::smatch found;
+    if (std::regex_search(page, found, std::regex(r.pattern)))
+      ADD_FAILURE() << "the guide: \"" << found.str() << "\" — " << r.instead;
+  }
+}

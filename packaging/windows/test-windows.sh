@@ -232,6 +232,23 @@ else
     fail "pdfreader\\pdfxcview.exe was not started"
   fi
   rm -rf "$win/bin/pdfreader"
+  # F1: the guide beside the program, in a window of its own.
+  xdotool key F1
+  guide=""
+  for _ in $(seq 20); do
+    guide=$(xdotool search --name "^Első lépések$" 2> /dev/null | head -n 1) && [ -n "$guide" ] && break
+    sleep 0.5
+  done
+  shoot 6-guide 1
+  if [ -n "$guide" ]; then
+    echo "  F1 opened the guide \"Első lépések\" (guide\\elso-lepesek.html beside the program)"
+    xdotool windowfocus "$guide" key Escape
+    sleep 0.5
+  else
+    fail "F1 did not open the guide"
+  fi
+  xdotool windowfocus "$window"
+  sleep 0.5
   # Closed as a user closes it: the settings file is written then.
   settings="$WINEPREFIX/drive_c/Kalibra Bt/Params/Veltor/veltor.par"
   xdotool key alt+F4

@@ -28,7 +28,7 @@ guidewindow::guidewindow(const QString& path, QWidget* parent) : QDialog(parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text, 1);
   layout->addWidget(buttons);
-  resize(820, 720);
+  resize(1120, 800);
 }
 
 }  // namespace dosber

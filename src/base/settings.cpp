@@ -280,8 +280,8 @@ std::string guidepathof(std::string_view programfolder) {
   constexpr std::string_view name = "elso-lepesek.html";
   std::string beside = joinpath(joinpath(programfolder, "guide"), name);
   if (isfile(beside)) return beside;
-  std::string installed = joinpath(
-      joinpath(joinpath(joinpath(parentpath(programfolder), "share"), "dosber"), "guide"), name);
+  std::string installed =
+      joinpath(joinpath(joinpath(joinpath(parentpath(programfolder), "share"), "dosber"), "guide"), name);
   return isfile(installed) ? installed : beside;
 }
 

@@ -25,9 +25,9 @@
 #include <QUrl>
 
 #include "app/aboutdialog.h"
-#include "app/guidewindow.h"
 #include "app/desktop.h"
 #include "app/elidedcells.h"
+#include "app/guidewindow.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
 #include "app/preview.h"
