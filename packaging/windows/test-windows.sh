@@ -282,7 +282,7 @@ if [ -n "$setup" ]; then
     fail "the installer did not install the program, its fonts, the guide, the start-menu entries and its uninstall entry"
   fi
   # The guide's start-menu entry opens the installed page.
-  if { strings "$guidelink"; strings -el "$guidelink"; } | grep -qi 'guide.elso-lepesek\.html'; then
+  if { strings "$guidelink"; strings -el "$guidelink"; } | grep -i 'guide.elso-lepesek\.html' > /dev/null; then
     echo "  the guide's start-menu entry names guide\\elso-lepesek.html"
   else
     fail "the guide's start-menu entry does not name the installed guide"
