@@ -276,13 +276,15 @@ std::string cardpdfpath() { return cardoutputpath("doskarton.pdf"); }
 
 std::string summarypdfpath() { return cardoutputpath("osszesito.pdf"); }
 
+std::string shippedpath(std::string_view programfolder, std::string_view name, bool (*exists)(std::string_view)) {
+  std::string beside = joinpath(programfolder, name);
+  if (exists(beside)) return beside;
+  std::string installed = joinpath(joinpath(joinpath(parentpath(programfolder), "share"), "dosber"), name);
+  return exists(installed) ? installed : beside;
+}
+
 std::string guidepathof(std::string_view programfolder) {
-  constexpr std::string_view name = "elso-lepesek.html";
-  std::string beside = joinpath(joinpath(programfolder, "guide"), name);
-  if (isfile(beside)) return beside;
-  std::string installed =
-      joinpath(joinpath(joinpath(joinpath(parentpath(programfolder), "share"), "dosber"), "guide"), name);
-  return isfile(installed) ? installed : beside;
+  return shippedpath(programfolder, joinpath("guide", "elso-lepesek.html"), isfile);
 }
 
 std::string guidepath() { return guidepathof(programfolder()); }

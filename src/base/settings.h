@@ -48,10 +48,12 @@ std::string cardpdfpath();   // root + temp/doskarton/doskarton.pdf
 // Another file of the card output folder (the person's cards, the summary).
 std::string cardoutputpath(const std::string& name);
 std::string summarypdfpath();  // root + temp/doskarton/osszesito.pdf (the earnings summary)
-// The clerk's guide "Első lépések": guide/elso-lepesek.html beside the
-// program (the build tree, a Windows installation), else share/dosber/guide
-// above the program's folder (an installation on Linux); where neither
-// holds it, the first.
+// What the program ships (its fonts, its guide): name beside the program
+// (the build tree, a Windows installation), else share/dosber/name above
+// the program's folder (an installation on Linux), whichever exists is
+// told by exists; where neither does, the first.
+std::string shippedpath(std::string_view programfolder, std::string_view name, bool (*exists)(std::string_view));
+// The clerk's guide "Első lépések": the shipped guide/elso-lepesek.html.
 std::string guidepathof(std::string_view programfolder);
 std::string guidepath();
 

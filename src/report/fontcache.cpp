@@ -16,6 +16,7 @@
 #include "base/errors.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/settings.h"
 #include "base/text.h"
 
 namespace dosber {
@@ -123,12 +124,7 @@ cache& fonts() {
 
 }  // namespace
 
-std::string fontfolderof(std::string_view programfolder) {
-  std::string beside = joinpath(programfolder, "fonts");
-  if (isfolder(beside)) return beside;
-  std::string installed = joinpath(joinpath(joinpath(parentpath(programfolder), "share"), "dosber"), "fonts");
-  return isfolder(installed) ? installed : beside;
-}
+std::string fontfolderof(std::string_view programfolder) { return shippedpath(programfolder, "fonts", isfolder); }
 
 std::string fontfolder() {
   // DOSBER_FONTS names another font folder (tests of a missing font file).
