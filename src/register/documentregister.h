@@ -37,6 +37,10 @@ struct registerentry {
   std::string sha256;         // of the file's bytes, lower-case hex
   int pages = 0;
   std::string note;  // what an entry that is no document says; empty for a document
+  // A document signed as it was issued: the signing certificate's subject
+  // and the SHA-256 of its DER bytes (lower-case hex); empty when unsigned.
+  bool signeddocument = false;
+  std::string signer, signersha256;
   // What the register decides when the entry is made:
   std::string login;       // PostgreSQL: the database login; embedded: the operating system's user
   std::string address;     // PostgreSQL: the client's address as the server saw it; empty for a local one
