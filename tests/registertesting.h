@@ -17,6 +17,7 @@
 
 #include "base/errors.h"
 #include "base/platform.h"
+#include "base/paths.h"
 #include "register/chaincheck.h"
 #include "register/documentregister.h"
 #include "register/documentstamp.h"

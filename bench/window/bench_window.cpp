@@ -34,6 +34,7 @@ class quiet : public desktop {
   bool openpdf(const QString&, bool) override { return true; }
   bool openfolder(const QString&) override { return true; }
   bool askissuer(QWidget*, issuerform&) override { return false; }
+  bool askpassword(QWidget*, const QString&, QString&) override { return false; }
 };
 
 struct window {

@@ -169,4 +169,30 @@ bool systemdesktop::askissuer(QWidget* parent, issuerform& form) {
   return true;
 }
 
+bool systemdesktop::askpassword(QWidget* parent, const QString& certificate, QString& password) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Aláírás");
+  auto* layout = new QFormLayout(&dialog);
+  auto* note = new QLabel(
+      "A kiadott dokumentumokat a program az iroda tanúsítványával elektronikusan aláírja. "
+      "A tanúsítvány jelszavát a program bezárásáig megjegyzi, sehova nem írja le.\nTanúsítvány: " +
+      certificate);
+  note->setWordWrap(true);
+  note->setMinimumWidth(420);
+  layout->addRow(note);
+  auto* edit = new QLineEdit;
+  edit->setEchoMode(QLineEdit::Password);
+  edit->setAccessibleName("A tanúsítvány jelszava");
+  layout->addRow("A tanúsítvány &jelszava:", edit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setText("Rendben");
+  buttons->button(QDialogButtonBox::Cancel)->setText("Mégse");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  password = edit->text();
+  return true;
+}
+
 }  // namespace dosber

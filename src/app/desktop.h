@@ -44,6 +44,9 @@ class desktop {
   // Who issues a document; false when the user cancels (the texts stay as
   // they were). The identifiers come back checked, in their printed form.
   virtual bool askissuer(QWidget* parent, issuerform& form) = 0;
+  // The password of the signing certificate (the file named); false when
+  // the user cancels.
+  virtual bool askpassword(QWidget* parent, const QString& certificate, QString& password) = 0;
 };
 
 class systemdesktop : public desktop {
@@ -58,6 +61,7 @@ class systemdesktop : public desktop {
   bool openpdf(const QString& file, bool defaultviewer) override;
   bool openfolder(const QString& folder) override;
   bool askissuer(QWidget* parent, issuerform& form) override;
+  bool askpassword(QWidget* parent, const QString& certificate, QString& password) override;
 };
 
 // The default application for PDF files is registered on the desktop

@@ -61,6 +61,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
   savefolder_ = st.savefolder;
   issuer_ = st.issuer;
   issuerasked_ = st.issuerasked;
+  signingcertificate_ = st.signingcertificate;
   PreviewAction->setChecked(st.preview);
   AccentsAction->setChecked(st.accentfreefilter);
   placewindow(st.window);

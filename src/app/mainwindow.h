@@ -25,6 +25,7 @@
 #include "app/statusline.h"
 #include "app/trackbarprogress.h"
 #include "base/settings.h"
+#include "report/issue.h"
 #include "table/table.h"
 
 namespace dosber {
@@ -201,6 +202,11 @@ class TForm1 : public QMainWindow {
                      const documentfacts& facts, const issueoutcome* reserved = nullptr);
   // The register of issued documents, opened at the first document.
   registersession& documentregister();
+  // The office's signature for the documents issued: none where the
+  // settings name no certificate; its password is asked the first time and
+  // kept for the session only. False when the user cancelled or the
+  // certificate cannot be used (told): nothing may be issued then.
+  bool signerfor(QWidget* owner, const documentsigner*& signer);
   // The facts the register keeps of the card of a row of the grid.
   documentfacts cardfacts(size_t row) const;
   // The wage card of a row as a document of its own, for issuing it again.
@@ -240,6 +246,8 @@ class TForm1 : public QMainWindow {
   std::string lastcard_;
   std::string savefolder_;
   issuerdetails issuer_;
+  std::string signingcertificate_;         // the settings' "aláíró tanúsítvány"
+  std::optional<documentsigner> signer_;  // loaded with its password once
   bool issuerasked_ = false;
   // The TAJ number and tax identifier the user gave, by identifier: personal
   // data, kept for this session only.

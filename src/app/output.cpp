@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QStandardPaths>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -108,12 +109,34 @@ std::function<std::unique_ptr<tpdflist>(const std::string&)> TForm1::cardlayout(
   };
 }
 
+bool TForm1::signerfor(QWidget* owner, const documentsigner*& signer) {
+  signer = nullptr;
+  if (signingcertificate_.empty()) return true;
+  // A certificate that ran out during the session is loaded again, which tells so.
+  if (signer_ && std::time(nullptr) > signer_->key.notafter()) signer_.reset();
+  if (!signer_) {
+    QString password;
+    if (!desk_.askpassword(owner, q(signingcertificate_), password)) return false;
+    try {
+      signer_ = documentsigner{signingkey::load(signingcertificate_, s(password)), issuer_.place};
+    } catch (const std::exception& e) {
+      desk_.warning(owner, q(describe(e)) + "\nA dokumentum nem készült el.");
+      return false;
+    }
+  }
+  signer_->location = issuer_.place;
+  signer = &*signer_;
+  return true;
+}
+
 bool TForm1::issuedocument(tpdflist& document, const std::string& path, QWidget* owner,
                            const std::function<std::unique_ptr<tpdflist>(const std::string&)>& layout,
                            const documentfacts& facts, const issueoutcome* reserved) {
   if (!owner) owner = this;
+  const documentsigner* signer = nullptr;
+  if (!signerfor(owner, signer)) return false;
   document.onmessage = [this, owner](const std::string& m) { desk_.warning(owner, q(m)); };
-  issueoutcome issued = issue(document, path, facts, documentregister(), reserved);
+  issueoutcome issued = issue(document, path, facts, documentregister(), reserved, signer);
   if (!issued.saved) return false;
   issued_[path] = {layout, std::make_shared<documentfacts>(facts)};
   if (!issued.entered)
@@ -327,11 +350,17 @@ void TForm1::personsummary(const std::string& azon, QWidget* parent) {
   // person's identifiers with it.
   if (!issuerasked_ && !datafolderproblem(datafolder_)) askissuer(owner, azon, {});
   issuerblock issuer = issuer_;
+  // The summary names its signer: the certificate is opened before it is laid out.
+  const documentsigner* signer = nullptr;
+  if (!signerfor(owner, signer)) return;
+  std::string signedby = signer ? signer->key.name() : std::string();
   persondocuments(
       azon, parent, "A kereseti összesítő készül…",
-      [issuer](const std::shared_ptr<const personfile>& p, persondocument& d) {
+      [issuer, signedby](const std::shared_ptr<const personfile>& p, persondocument& d) {
         auto s = std::make_shared<earningssummary>(summarize(*p));
-        d.layout = [s, issuer](const std::string& serial) { return layoutsummary(*s, issuer, serial); };
+        d.layout = [s, issuer, signedby](const std::string& serial) {
+          return layoutsummary(*s, issuer, serial, signedby);
+        };
       },
       [&](persondocument& d) {
         if (writeoutput(*d.document, summarypdfpath(), d.nev + " kereseti összesítő.pdf", owner, d.layout,

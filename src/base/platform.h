@@ -153,6 +153,11 @@ bool isterminal(stdstream s);
 // translation, and a console shows them as UTF-8 text. Run first in main.
 void preparestdio();
 
+// A line typed on the terminal without showing it (a password), after the
+// prompt written to standard error; false when standard input is no
+// terminal or ends.
+bool readsecret(const std::string& prompt, std::string& secret);
+
 // The command line's arguments as UTF-8 (on Windows from the wide command
 // line, whatever the code page).
 std::vector<std::string> arguments(int argc, char** argv);

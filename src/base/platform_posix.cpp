@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -193,6 +194,26 @@ void perthread::set(void* value) { pthread_setspecific(static_cast<pthread_key_t
 bool isterminal(stdstream s) { return ::isatty(s == stdstream::out ? STDOUT_FILENO : STDERR_FILENO) == 1; }
 
 void preparestdio() {}
+
+bool readsecret(const std::string& prompt, std::string& secret) {
+  if (::isatty(STDIN_FILENO) != 1) return false;
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
+  termios before{};
+  bool quiet = ::tcgetattr(STDIN_FILENO, &before) == 0;
+  if (quiet) {
+    termios silent = before;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    silent.c_lflag |= ECHONL;
+    quiet = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) == 0;
+  }
+  secret.clear();
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') secret.push_back(static_cast<char>(c));
+  if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+  if (!secret.empty() && secret.back() == '\r') secret.pop_back();
+  return c != EOF || !secret.empty();
+}
 
 std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 

@@ -279,6 +279,31 @@ void perthread::set(void* value) { FlsSetValue(static_cast<DWORD>(key_), value);
 
 // --- the process and its user ---------------------------------------------------------------
 
+bool readsecret(const std::string& prompt, std::string& secret) {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(in, &mode)) return false;
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
+  SetConsoleMode(in, (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  std::wstring line;
+  wchar_t buffer[256];
+  DWORD n = 0;
+  bool ended = false;
+  while (!ended && ReadConsoleW(in, buffer, 256, &n, nullptr) && n > 0) {
+    for (DWORD i = 0; i < n && !ended; ++i) {
+      if (buffer[i] == L'\n')
+        ended = true;
+      else if (buffer[i] != L'\r')
+        line.push_back(buffer[i]);
+    }
+  }
+  SetConsoleMode(in, mode);
+  std::fputs("\n", stderr);
+  secret = narrow(line);
+  return ended || !line.empty();
+}
+
 bool isterminal(stdstream s) {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(s == stdstream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &mode) != 0;

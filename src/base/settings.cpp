@@ -18,6 +18,7 @@ namespace {
 constexpr size_t max_settings_bytes = 1 << 20;
 constexpr const char* savefolderkey = "mentési könyvtár";
 constexpr const char* previewkey = "beépített előnézet";
+constexpr const char* certificatekey = "aláíró tanúsítvány";
 // The issuer's keys, each with its text.
 struct issuerkey {
   const char* key;
@@ -351,6 +352,7 @@ settings readsettings(const std::string& path, const std::string& programfolder)
   s.issuerasked = ini.has("exepar", askedkey);
   s.window = readwindowplace(ini.value("exepar", windowkey));
   s.accentfreefilter = readflag(ini.value("exepar", accentskey), false);
+  s.signingcertificate = trimmed(ini.value("exepar", certificatekey));
   return s;
 }
 

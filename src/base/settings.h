@@ -95,6 +95,9 @@ struct settings {
   bool issuerasked = false;
   std::optional<windowplace> window = {};  // nothing until the window has closed once
   bool accentfreefilter = false;           // the name filter ignores accents
+  // The office's PKCS#12 certificate that signs every document issued
+  // ("aláíró tanúsítvány"); empty: documents are not signed. Read only.
+  std::string signingcertificate = {};
   // What could not be read of the file, a message a line (not quoting it:
   // it may hold a password): written to standard error or shown.
   std::vector<std::string> problems = {};

@@ -120,7 +120,8 @@ int carddata(const std::string& folder, const std::string& azon) {
   return 0;
 }
 
-int card(const std::string& folder, const std::string& azon, const std::string& entry, const std::string& output) {
+int card(const std::string& folder, const std::string& azon, const std::string& entry, const std::string& output,
+         const documentsigner* signer) {
   if (auto problem = companyfolderproblem(folder)) return toerr(*problem), 1;
   employmentcard data;
   // The entry date as the archive holds it (1995.03.01) when it is written
@@ -130,7 +131,7 @@ int card(const std::string& folder, const std::string& azon, const std::string& 
   std::unique_ptr<tpdflist> document = layoutwagecard(data);
   document->onmessage = toerr;
   registersession reg;
-  issueoutcome issued = issue(*document, path, cardfacts(data.state, data.employees, data.row), reg);
+  issueoutcome issued = issue(*document, path, cardfacts(data.state, data.employees, data.row), reg, nullptr, signer);
   if (!issued.saved) return 1;
   std::cout << path << "\n";
   return registered(issued);
@@ -181,7 +182,7 @@ void bulksummary(progressmeter& meter, int done, int failed) {
 
 // Every card of the company from one pass over its card files. A card that
 // fails is told and the others are still written.
-int cards(const std::string& folder, const std::string& outdir) {
+int cards(const std::string& folder, const std::string& outdir, const documentsigner* signer) {
   archivestate state;
   memtable table = makeemployeetable();
   if (!loadcompanyortell(state, table, folder)) return 1;
@@ -228,6 +229,7 @@ int cards(const std::string& folder, const std::string& outdir) {
       document->info.keywords = documentkeywords(reserved);
       std::string path = joinpath(outdir, name + ".pdf");
       documentfacts facts = cardfacts(state, table, row);
+      signwhensaved(*document, signer, reserved.serial, facts);
       tpdflist* written = document.get();
       document->onsaved = [&batch, reserved, facts, path, written](std::string_view bytes) {
         batch.written(facts, path, bytes, written->pagecount(), reserved);
@@ -266,7 +268,7 @@ bool gatherrequest(personfile& person, const personrequest& req, progressmeter& 
   return true;
 }
 
-int personcards(const personrequest& req) {
+int personcards(const personrequest& req, const documentsigner* signer) {
   progressmeter meter(0);
   personfile person;
   if (!gatherrequest(person, req, meter, true)) return 1;
@@ -279,7 +281,8 @@ int personcards(const personrequest& req) {
   r.document->onmessage = [&meter](const std::string& m) { meter.message(m); };
   issueoutcome issued;
   try {
-    issued = issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved);
+    issued = issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved,
+                   signer);
   } catch (const std::exception& e) {
     meter.message(describe(e));
   }
@@ -316,7 +319,7 @@ void tellproblems(const earningssummary& s) {
   for (const skippedfolder& k : s.skipped) toerr("Kihagyva: " + k.folder + ": " + k.message);
 }
 
-int summary(const personrequest& req, bool json, const issuerblock& issuer) {
+int summary(const personrequest& req, bool json, const issuerblock& issuer, const documentsigner* signer) {
   progressmeter meter(0);
   personfile person;
   // The summary lists the folders it could not read itself.
@@ -329,9 +332,11 @@ int summary(const personrequest& req, bool json, const issuerblock& issuer) {
     registersession reg;
     issueoutcome reserved;
     reserveserial(reg, reserved);
-    std::unique_ptr<tpdflist> document = layoutsummary(s, issuer, reserved.serial);
+    std::unique_ptr<tpdflist> document =
+        layoutsummary(s, issuer, reserved.serial, signer ? signer->key.name() : std::string());
     document->onmessage = toerr;
-    issueoutcome issued = issue(*document, req.output, {kind_summary, req.azon, s.person.nev, 0, {}}, reg, &reserved);
+    issueoutcome issued =
+        issue(*document, req.output, {kind_summary, req.azon, s.person.nev, 0, {}}, reg, &reserved, signer);
     if (!issued.saved) return 1;
     std::cout << req.output << "\n";
     if (int status = registered(issued)) return status;
@@ -450,7 +455,7 @@ int acceptrestorecommand() {
 // (options of one name share one variable) and the commands themselves.
 struct commandline {
   std::string datafolder, yearfolder, companyfolder, filter, azon, entry, output, name, born, outdir;
-  std::string taj, adoazon, verified;
+  std::string taj, adoazon, verified, sign;
   issuerdetails issuer;
   bool json = false, csv = false, exactaccents = false;
   registerquery registerq;
@@ -472,13 +477,23 @@ void addpersonids(CLI::App* command, commandline& c) {
       ->type_name("ADÓAZONOSÍTÓ");
 }
 
+// The certificate that signs the documents a command issues.
+CLI::Option* addsign(CLI::App* command, commandline& c) {
+  return command
+      ->add_option("--sign", c.sign,
+                   "Aláírás ezzel a PKCS#12-tanúsítvánnyal (.p12, .pfx; jelszava a DOSBER_SIGN_PASSWORD\n"
+                   "változóból vagy bekérve); alapértelmezés: a beállítások „aláíró tanúsítvány” kulcsa")
+      ->type_name("FÁJL");
+}
+
 void definesummary(CLI::App& app, commandline& c) {
   c.summary = app.add_subcommand("summary", "Egy személy kereseti összesítője az egész archívumból");
   c.summary->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
   c.summary->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
   auto* summaryjson = c.summary->add_flag("--json", c.json, "JSON formában");
-  c.summary->add_option("--output", c.output, "PDF-fájlba")->excludes(summaryjson)->type_name("FÁJL");
+  auto* summaryoutput = c.summary->add_option("--output", c.output, "PDF-fájlba")->excludes(summaryjson)->type_name("FÁJL");
   addpersonids(c.summary, c);
+  addsign(c.summary, c)->needs(summaryoutput);
   struct issueroption {
     const char* name;
     std::string issuerdetails::*text;
@@ -522,6 +537,7 @@ void definecommands(CLI::App& app, commandline& c) {
   c.card->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
   c.card->add_option("--entry", c.entry, "A jogviszony kezdete (ÉÉÉÉ.HH.NN.)")->type_name("DÁTUM");
   c.card->add_option("--output", c.output, "A PDF-fájl (alapértelmezés: a karton szokott helye)")->type_name("FÁJL");
+  addsign(c.card, c);
 
   c.find = app.add_subcommand("find", "Egy személy minden jogviszonya az egész archívumban");
   c.find->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
@@ -537,12 +553,14 @@ void definecommands(CLI::App& app, commandline& c) {
   c.cards = app.add_subcommand("cards", "Egy cég minden jogviszonyának kartonja, mindegyik külön fájlban");
   c.cards->add_option("COMPANY_FOLDER", c.companyfolder, "A cégkönyvtár (benne mber.par)")->required();
   c.cards->add_option("--output-dir", c.outdir, "A PDF-fájlok könyvtára")->required()->type_name("KÖNYVTÁR");
+  addsign(c.cards, c);
 
   c.personcards = app.add_subcommand("person-cards", "Egy személy minden kartonja az archívumból, egy PDF-ben");
   c.personcards->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
   c.personcards->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
   c.personcards->add_option("--output", c.output, "A PDF-fájl")->required()->type_name("FÁJL");
   addpersonids(c.personcards, c);
+  addsign(c.personcards, c);
 
   definesummary(app, c);
 
@@ -664,6 +682,27 @@ std::string parseerrortext(const CLI::ParseError& e, const std::vector<std::stri
   return "Hibás parancssor (" + text + ")";
 }
 
+// The office's certificate for the documents of this run: the one given,
+// else the settings file's; none where neither names one. Its password
+// from DOSBER_SIGN_PASSWORD, else asked on the terminal (not shown). False,
+// with the message and status 1, when it cannot be used: nothing is issued.
+bool loadsigner(const std::string& given, const std::string& place, std::optional<documentsigner>& signer,
+                int& status) {
+  settings st = readsettings(settingspath(), programfolder());
+  std::string file = given.empty() ? st.signingcertificate : given;
+  if (file.empty()) return true;
+  std::string password = environment("DOSBER_SIGN_PASSWORD");
+  if (password.empty()) readsecret("Az aláíró tanúsítvány jelszava (" + file + "): ", password);
+  try {
+    signer = documentsigner{signingkey::load(file, password), place.empty() ? st.issuer.place : place};
+  } catch (const std::exception& e) {
+    toerr(describe(e));
+    status = 1;
+    return false;
+  }
+  return true;
+}
+
 // The usage errors the parser cannot see: an identifier that is none, a
 // TAJ number or tax identifier whose check digit is wrong. 2 with the
 // message, else 0.
@@ -692,6 +731,8 @@ int runcommand(commandline& c) {
   // documents are entered: it is told, whatever the command.
   for (const std::string& problem : settingsproblems(settingspath())) toerr(problem);
   personrequest person{c.datafolder, c.azon, c.taj, c.adoazon, c.output};
+  std::optional<documentsigner> signer;
+  int status = 0;
   if (*c.years) {
     if (auto problem = datafolderproblem(c.datafolder)) return toerr(*problem), 1;
     for (const auto& n : yearfolders(c.datafolder)) std::cout << n << "\n";
@@ -703,15 +744,20 @@ int runcommand(commandline& c) {
   } else if (*c.carddata) {
     return carddata(c.companyfolder, c.azon);
   } else if (*c.card) {
-    return card(c.companyfolder, c.azon, c.entry, c.output);
+    if (!loadsigner(c.sign, {}, signer, status)) return status;
+    return card(c.companyfolder, c.azon, c.entry, c.output, signer ? &*signer : nullptr);
   } else if (*c.find) {
     return find(c.datafolder, searchquery{c.name, c.born, c.azon, c.exactaccents}, c.json);
   } else if (*c.cards) {
-    return cards(c.companyfolder, c.outdir);
+    if (!loadsigner(c.sign, {}, signer, status)) return status;
+    return cards(c.companyfolder, c.outdir, signer ? &*signer : nullptr);
   } else if (*c.personcards) {
-    return personcards(person);
+    if (!loadsigner(c.sign, {}, signer, status)) return status;
+    return personcards(person, signer ? &*signer : nullptr);
   } else if (*c.summary) {
-    return summary(person, c.json, issuerof(c.issuer, c.issueroptions));
+    issuerblock issuer = issuerof(c.issuer, c.issueroptions);
+    if (!c.output.empty() && !loadsigner(c.sign, issuer.place, signer, status)) return status;
+    return summary(person, c.json, issuer, signer ? &*signer : nullptr);
   } else if (*c.listregister) {
     if (*c.registersetup) return setupcommand();
     if (*c.registercheck) return checkcommand();

@@ -147,21 +147,26 @@ documentstamp stampofkeywords(std::string_view keywords) {
   return out;
 }
 
+std::string pdftextafter(std::string_view dictionary, std::string_view key) {
+  for (size_t at = dictionary.find(key); at != std::string_view::npos; at = dictionary.find(key, at + 1)) {
+    size_t i = at + key.size();
+    // The key whole: a name that only begins with it ("/MediaBox" for "/M") is another.
+    if (i < dictionary.size() && !pdfspace(dictionary[i]) && dictionary[i] != '(' && dictionary[i] != '<') continue;
+    while (i < dictionary.size() && pdfspace(dictionary[i])) ++i;
+    if (i >= dictionary.size()) return {};
+    if (dictionary[i] == '(') return textstring(literal(dictionary, i + 1));
+    if (dictionary[i] == '<' && (i + 1 >= dictionary.size() || dictionary[i + 1] != '<'))
+      return textstring(hexstring(dictionary, i + 1));
+    return {};
+  }
+  return {};
+}
+
 documentstamp readstamp(std::string_view pdf) {
   constexpr std::string_view key = "/Keywords";
   size_t at = pdf.rfind(key);
   if (at == std::string_view::npos) return {};
-  size_t i = at + key.size();
-  while (i < pdf.size() && pdfspace(pdf[i])) ++i;
-  if (i >= pdf.size()) return {};
-  std::string bytes;
-  if (pdf[i] == '(')
-    bytes = literal(pdf, i + 1);
-  else if (pdf[i] == '<' && (i + 1 >= pdf.size() || pdf[i + 1] != '<'))
-    bytes = hexstring(pdf, i + 1);
-  else
-    return {};
-  return stampofkeywords(textstring(bytes));
+  return stampofkeywords(pdftextafter(pdf.substr(at), key));
 }
 
 }  // namespace dosber

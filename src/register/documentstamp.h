@@ -23,6 +23,11 @@ std::string stampkeywords(const documentstamp& stamp);
 // fails on bytes that are no PDF.
 documentstamp readstamp(std::string_view pdf);
 
+// The text string that follows a key (as "/Reason") in a PDF dictionary's
+// text, as UTF-8: a literal or hexadecimal string, UTF-16 or single bytes;
+// empty where the key or its string is missing.
+std::string pdftextafter(std::string_view dictionary, std::string_view key);
+
 // The stamp of keywords as text.
 documentstamp stampofkeywords(std::string_view keywords);
 

@@ -42,6 +42,9 @@ registerentry entryof(const documentfacts& facts, const std::string& serial, con
   e.nev = facts.nev;
   e.year = facts.year;
   e.companyfolder = facts.companyfolder;
+  e.signeddocument = !facts.signersha256.empty();
+  e.signer = facts.signer;
+  e.signersha256 = facts.signersha256;
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(fspath(path), ec);
   e.path = ec ? path : utf8path(full.lexically_normal());
@@ -82,23 +85,36 @@ void enterissued(registersession& reg, const documentfacts& facts, const std::st
   }
 }
 
+void signwhensaved(tpdflist& document, const documentsigner* signer, const std::string& serial,
+                   documentfacts& facts) {
+  if (!signer) return;
+  facts.signer = signer->key.subject();
+  facts.signersha256 = signer->key.sha256();
+  signingfacts about{signingreason(serial), signer->location, 0};
+  signingkey key = signer->key;
+  document.beforesaving = [key, about](std::string bytes) { return signpdf(bytes, key, about); };
+}
+
 issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,
-                   const issueoutcome* reserved) {
+                   const issueoutcome* reserved, const documentsigner* signer) {
   issueoutcome outcome;
   if (reserved)
     outcome = *reserved;
   else
     reserveserial(reg, outcome);
   document.info.keywords = documentkeywords(outcome);
+  documentfacts entered = facts;
+  signwhensaved(document, signer, outcome.serial, entered);
   std::string written;
   document.onsaved = [&written](std::string_view bytes) { written = bytes; };
   document.savetofile(path);
   document.onsaved = nullptr;
+  document.beforesaving = nullptr;
   if (!document.saved) {
     outcome.message.clear();  // the writer told why; nothing was issued
     return outcome;
   }
-  enterissued(reg, facts, path, written, document.pagecount(), outcome);
+  enterissued(reg, entered, path, written, document.pagecount(), outcome);
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "register/documentregister.h"
+#include "report/signature.h"
 
 namespace dosber {
 class tpdflist;
@@ -20,6 +21,16 @@ struct documentfacts {
   std::string azon, nev;      // the person
   int year = 0;               // the archive year (1992 … 2005); 0 where none applies
   std::string companyfolder;  // the company's folder name; empty where none applies
+  // The signing certificate of a signed document (subject, SHA-256 of its
+  // DER); empty for one not signed.
+  std::string signer = {}, signersha256 = {};
+};
+
+// The office's signature on the documents of a run: its certificate, and
+// the place its signatures name (the issuer's).
+struct documentsigner {
+  signingkey key;
+  std::string location;
 };
 
 struct issueoutcome {
@@ -36,13 +47,21 @@ std::string serialline(const std::string& serial);
 // ("Iktatószám: 2026/000123; Lánc: 3f2a…"); empty without a serial.
 std::string documentkeywords(const issueoutcome& reserved);
 
+// Makes the document be signed as it is saved, naming the serial it
+// carries, and the facts name the signer for the register. Without a
+// signer nothing changes.
+void signwhensaved(tpdflist& document, const documentsigner* signer, const std::string& serial,
+                   documentfacts& facts);
+
 // Saves the document to path with its serial and head in its keywords and
 // enters it. outcome.saved is the document's own saved flag (the writer
 // told its messages through onmessage); without it nothing is entered. The
 // serial is reserved here, unless reserved is the outcome of reserveserial
-// for a document laid out with its serial already.
+// for a document laid out with its serial already. With a signer the file
+// is signed before it is written; a signature that cannot be made leaves
+// the file unwritten (its message told like the writer's).
 issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,
-                   const issueoutcome* reserved = nullptr);
+                   const issueoutcome* reserved = nullptr, const documentsigner* signer = nullptr);
 
 // The same flow in two halves, for writers that save the bytes themselves
 // (a document rendered at once); the session may be shared by threads. A

@@ -1,6 +1,7 @@
 #pragma once
 // What a report page holds. Positions are millimetres from the page's
 // top-left corner; a text's y is its baseline; a rectangle spans y - h .. y.
+#include <ctime>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +53,10 @@ inline documentinfo titled(std::string title) {
   info.title = std::move(title);
   return info;
 }
+
+// A moment in the PDF date form, local time with its offset from UTC:
+// "D:20261213141516+01'00'".
+std::string pdfdate(std::time_t when);
 
 // The PDF bytes of the pages (cairo, fonts embedded as subsets).
 std::string renderpdf(const std::vector<pdfpage>& pages, const documentinfo& info);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/paths.h"
@@ -371,6 +372,14 @@ void tpdflist::savetofile(const std::string& name) {
   }
   numberpages();
   std::string bytes = render();
+  if (beforesaving) {
+    try {
+      bytes = beforesaving(std::move(bytes));
+    } catch (const std::exception& e) {
+      message(describe(e));
+      return;
+    }
+  }
   savefile(name, bytes);
   saved = true;
   if (onsaved) onsaved(bytes);

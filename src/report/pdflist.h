@@ -63,6 +63,10 @@ class tpdflist {
   std::function<bool(const std::string& file, bool defaultviewer)> onshow;
   // Title, author, subject, keywords and bookmarks of the saved file.
   documentinfo info = titled("1992-2005 közti bérek lekérdezése (DOS)");
+  // Called with the rendered bytes before they are written: what it returns
+  // is written (the document signed). One that throws keeps the file from
+  // being written, and its message is told.
+  std::function<std::string(std::string bytes)> beforesaving;
   // Called with the bytes of each successful savetofile, as written.
   std::function<void(std::string_view bytes)> onsaved;
 

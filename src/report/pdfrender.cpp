@@ -50,8 +50,8 @@ void drawpage(cairo_t* cr, const pdfpage& p) {
   cairo_show_page(cr);
 }
 
-// A moment in the PDF date form, local time with its offset from UTC:
-// "D:20261213141516+01'00'".
+}  // namespace
+
 std::string pdfdate(std::time_t when) {
   localmoment local = localtimeof(when);
   char date[32];
@@ -65,6 +65,8 @@ std::string pdfdate(std::time_t when) {
                   std::labs(offset) % 60);
   return std::string(date) + zone;
 }
+
+namespace {
 
 // The number after a name in a dictionary text ("/Root 20 0 R" gives 20);
 // -1 when the name is missing.

@@ -60,7 +60,7 @@ std::string daystext(int days) { return std::to_string(days) + " nap"; }
 
 }  // namespace
 
-issuerlines issuertexts(const issuerblock& b) {
+issuerlines issuertexts(const issuerblock& b, const std::string& signedby) {
   issuerlines l;
   if (b.empty()) return l;
   if (!b.organisation.empty())
@@ -75,6 +75,7 @@ issuerlines issuertexts(const issuerblock& b) {
   l.signer.push_back("Kiállította: " + b.name);
   if (!b.position.empty()) l.signer.push_back(b.position);
   // An electronic signature names its signer on a line of its own below these.
+  if (!signedby.empty()) l.signer.push_back("Elektronikusan aláírta: " + signedby);
   return l;
 }
 
@@ -131,8 +132,9 @@ size_t firstcardcolumn() {
 
 class summarydocument {
  public:
-  summarydocument(const earningssummary& s, const issuerblock& issuer, const std::string& serial)
-      : s_(s), issuer_(issuertexts(issuer)), hasissuer_(!issuer.empty()), serial_(serial) {
+  summarydocument(const earningssummary& s, const issuerblock& issuer, const std::string& serial,
+                  const std::string& signedby)
+      : s_(s), issuer_(issuertexts(issuer, signedby)), hasissuer_(!issuer.empty()), serial_(serial) {
     for (const summaryentry& e : s.entries) cells_.push_back(entrycells(e));
   }
 
@@ -917,8 +919,8 @@ void writeissuer(std::ostream& out, const issuerblock& issuer) {
 std::string summarytitle(const std::string& nev) { return nev + " kereseti összesítője"; }
 
 std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer,
-                                        const std::string& serial) {
-  summarydocument d(summary, issuer, serial);
+                                        const std::string& serial, const std::string& signedby) {
+  summarydocument d(summary, issuer, serial, signedby);
   return d.make();
 }
 

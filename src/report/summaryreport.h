@@ -24,7 +24,9 @@ struct issuerlines {
   std::string kelt;
   std::vector<std::string> signer;
 };
-issuerlines issuertexts(const issuerblock& issuer);
+// A document signed electronically names its signer under the issuer's
+// lines ("Elektronikusan aláírta: <name>").
+issuerlines issuertexts(const issuerblock& issuer, const std::string& signedby = {});
 
 // "Farkas Erzsébet kereseti összesítője": the document's title.
 std::string summarytitle(const std::string& nev);
@@ -36,8 +38,9 @@ std::string summarytitle(const std::string& nev);
 // stands alone on a page. A bookmark leads to each year and section. With a
 // serial from the register, every page's header names it ("Iktatószám:
 // 2026/000123"), and so do the document's keywords.
+// signedby: the name of the certificate that will sign it; empty for none.
 std::unique_ptr<tpdflist> layoutsummary(const earningssummary& summary, const issuerblock& issuer = {},
-                                        const std::string& serial = {});
+                                        const std::string& serial = {}, const std::string& signedby = {});
 
 // {"azon", "nev", "szulido", "szulhely", "anyanev", "lanynev", "taj", "adoazon", "mnyp",
 // "employments": [...], "years": [...], "total": {...}, "missing": [...], "absences": [...],

@@ -14,6 +14,7 @@
 #include "register/documentstamp.h"
 #include "register/sha256.h"
 #include "report/registerexport.h"
+#include "report/signature.h"
 
 namespace dosber {
 namespace {
@@ -63,7 +64,8 @@ verification verifydocument(const std::string& file, const std::string& location
         v.problem = "A nyilvántartás régebbi állapotban van, mint a dokumentum (" + stamp.serial + "): " + reg->where();
         return v.status = 3, v;
       }
-      v.text = "A dokumentum nem szerepel a nyilvántartásban, vagy a kiadása óta megváltozott.\n";
+      v.text = "A dokumentum nem szerepel a nyilvántartásban, vagy a kiadása óta megváltozott.\n" +
+               signaturetext(readsignature(bytes));
       return v.status = 1, v;
     }
     std::ostringstream out;
@@ -71,6 +73,8 @@ verification verifydocument(const std::string& file, const std::string& location
       if (i) out << "\n";
       writeentrytext(out, found[i]);
     }
+    // A signed document tells its signature too: who signed it and when.
+    if (std::string signature = signaturetext(readsignature(bytes)); !signature.empty()) out << signature;
     v.text = out.str();
   } catch (const std::exception& e) {
     v.problem = describe(e);

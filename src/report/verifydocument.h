@@ -6,7 +6,7 @@
 namespace dosber {
 
 struct verification {
-  // 0: in the register as it was issued; 1: not there (or changed), or the
+  // 0: in the register as it was issued (a signed one: its signature told too); 1: not there (or changed), or the
   // file cannot be read; 3: the register cannot be read, its entry of the
   // file was changed, or it is older than the document.
   int status = 0;

@@ -6,6 +6,8 @@
 #include "base/paths.h"
 #include "fuzzinput.h"
 #include "register/documentstamp.h"
+#include "report/signature.h"
+#include "testing/certificates.h"
 #include "report/pdflist.h"
 #include "table/employeetable.h"
 #include "testing/archivewriter.h"
@@ -152,6 +154,17 @@ int main(int argc, char** argv) {
   }
   seed(joinpath(out, "documentstamp"), "literal",
        "<< /Keywords (Iktat\\363sz\\341m: 2026/000001; L\\341nc: " + std::string(64, '0') + ") >>");
+  {
+    // A certificate of the tests' own, and a document it signed.
+    reset(tmp);
+    std::string p12 = joinpath(tmp, "cert.p12");
+    writetestcertificate(p12, testcertificate::valid, "titok");
+    seed(joinpath(out, "certificate"), "p12", readfile(p12));
+    tpdflist page;
+    page.writeat("Aláírt dokumentum", "", 0, false, 100);
+    seed(joinpath(out, "signedpdf"), "signed",
+         signpdf(page.render(), signingkey::load(p12, "titok"), {"Kiadott dokumentum, iktatószám 2026/000123", "Szeged", 0}));
+  }
   reset(tmp);
   std::filesystem::remove_all(scratch());
   std::printf("seeds written to %s\n", out.c_str());

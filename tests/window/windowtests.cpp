@@ -118,7 +118,17 @@ class recorder : public desktop {
     }
     return true;
   }
+  bool askpassword(QWidget* parent, const QString& certificate, QString& given) override {
+    parents << parent;
+    passwordasked << certificate;
+    if (!passwordanswer) return false;
+    given = password;
+    return true;
+  }
   QStringList infos, warnings, errors, offers, proposals, opened, folders, folderdialogs;
+  QStringList passwordasked;  // the certificate each password dialog named
+  bool passwordanswer = false;
+  QString password;
   QList<QWidget*> parents;  // of every dialog and message, in order
   bool takeoffer = false, viewerstarts = true;
   QString folder, savename, openname;
