@@ -42,6 +42,8 @@
 #include "register/documentregister.h"
 #include "register/sha256.h"
 #include "report/pdflist.h"
+#include "report/signature.h"
+#include "testing/certificates.h"
 #include "report/personcards.h"
 #include "table/employeetable.h"
 
@@ -203,6 +205,10 @@ class windowtests : public QObject {
   }
 
   static std::string pdftext(const std::string& path) { return capture("pdftotext -layout '" + path + "' -").out; }
+  static std::string filebytes(const std::string& path) {
+    std::ifstream in(fspath(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
 
  private slots:
   void init() {
@@ -1098,6 +1104,51 @@ class windowtests : public QObject {
     QCOMPARE(again.r.warnings.size(), 1);
     QVERIFY(again.r.warnings[0].contains("A nyilvántartásba nem sikerült bejegyezni a dokumentumot"));
     QVERIFY(again.r.warnings[0].contains(QString::fromStdString(registerfilepath())));
+  }
+
+  // With the office's certificate in the settings, every document is
+  // signed: its password is asked once and kept for the session, never
+  // written; a cancelled dialog or a wrong password issues nothing.
+  void documentsAreSignedWithThePasswordOfTheSession() {
+    setenv("DOSBER_NO_VIEWER", "1", 1);
+    std::string cert = root->path() + "/iroda.p12";
+    writetestcertificate(cert, testcertificate::valid, "jó jelszó");
+    writetext(settingspath(), "[exepar]\naláíró tanúsítvány=" + cert + "\n");
+    {
+      loadedwindow l(archive->path());
+      l.w->selectrow(0);  // Kovács Anna
+      l.w->Button1->click();
+      QCOMPARE(l.r.passwordasked, QStringList{QString::fromStdString(cert)});
+      QVERIFY(!std::filesystem::exists(cardpdfpath()));
+      QVERIFY(l.r.warnings.isEmpty());
+      l.r.passwordanswer = true;
+      l.r.password = "rossz";
+      l.w->Button1->click();
+      QVERIFY(!std::filesystem::exists(cardpdfpath()));
+      QCOMPARE(l.r.warnings.size(), 1);
+      QVERIFY(l.r.warnings[0].contains("Az aláíró tanúsítvány jelszava hibás"));
+      QVERIFY(l.r.warnings[0].contains("A dokumentum nem készült el."));
+      l.r.password = "jó jelszó";
+      l.w->Button1->click();
+      pdfsignature card = readsignature(filebytes(cardpdfpath()));
+      QVERIFY(card.valid && card.wholefile);
+      QCOMPARE(QString::fromStdString(card.signer), QString("Kovács Anna"));
+      l.r.issueranswer = true;
+      l.r.issuername = "Szabó Éva";
+      l.w->personsummary("1          ");
+      QCOMPARE(l.r.passwordasked.size(), 3);  // not asked again this session
+      QVERIFY(pdftext(summarypdfpath()).find("Elektronikusan aláírta: Kovács Anna") != std::string::npos);
+      QVERIFY(readsignature(filebytes(summarypdfpath())).valid);
+      std::vector<registerentry> entries = openregister(registerfilepath())->entries({});
+      QCOMPARE(entries.size(), size_t(2));
+      for (const registerentry& e : entries) QVERIFY(e.signeddocument);
+      l.w->close();
+    }
+    QVERIFY(filebytes(settingspath()).find("jelsz") == std::string::npos);
+    loadedwindow again(archive->path());
+    again.w->selectrow(0);
+    again.w->Button1->click();
+    QCOMPARE(again.r.passwordasked.size(), 1);  // a new session asks again
   }
 
   void exportWritesTheRowsTheGridShows() {
