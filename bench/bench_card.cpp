@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "archive/archive.h"
@@ -15,9 +16,11 @@
 #include "archive/yearlayouts.h"
 #include "base/paths.h"
 #include "report/pdflist.h"
+#include "report/signature.h"
 #include "report/wagecard.h"
 #include "table/employeetable.h"
 #include "testing/archivewriter.h"
+#include "testing/certificates.h"
 
 using namespace dosber;
 using namespace dosber::testing;
@@ -122,8 +125,15 @@ void plainread(benchmark::State& s) {
 }
 BENCHMARK(plainread)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The wage card from the click to the saved file, no viewer.
-void wagecardtofile(benchmark::State& s) {
+// The wage card from the click to the saved file, no viewer; signed with
+// the office's certificate (a 2048-bit RSA key) where signed is set.
+void wagecardtofile(benchmark::State& s, bool signed_) {
+  std::optional<signingkey> key;
+  if (signed_) {
+    std::string p12 = joinpath(data().root, "iroda.p12");
+    writetestcertificate(p12, testcertificate::valid, "jelszó");
+    key = signingkey::load(p12, "jelszó");
+  }
   archivestate state;
   memtable table = makeemployeetable();
   loadcompany(state, table, data().folder);
@@ -132,10 +142,18 @@ void wagecardtofile(benchmark::State& s) {
   for (auto _ : s) {
     loadcarddata(state, table.text("azon"), nullptr);
     std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
+    if (key)
+      card->beforesaving = [&key](std::string bytes) {
+        return signpdf(bytes, *key, {signingreason("2026/000123"), "Szeged", 0});
+      };
     card->savetofile(output);
     benchmark::DoNotOptimize(card->saved);
   }
 }
-BENCHMARK(wagecardtofile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(wagecardtofile, unsigned, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(wagecardtofile, signed, true)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -76,13 +76,30 @@ for n in "${names[@]}"; do
   [ -n "$old" ] && was[$n]=$(timed "$old" ${cmd[$n]})
 done
 
-# Bulk cards: the whole company with the new program; the old one for 60 s.
-rm -rf "$work/cards"
-start=$EPOCHREALTIME
-/usr/bin/time -f "%M" -o "$work/cards.rss" "$cli" cards "$company" --output-dir "$work/cards" >/dev/null
-end=$EPOCHREALTIME
+# The office's certificate for the signed figures: a self-signed 2048-bit RSA key.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 30 \
+  -subj "/C=HU/O=Bérügyi Iroda/CN=Kovács Anna" -addext keyUsage=digitalSignature -utf8 2>/dev/null
+openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/iroda.p12" -passout pass:jelszó
+export DOSBER_SIGN_PASSWORD=jelszó
+names+=(cardsigned)
+cmd[cardsigned]="card $company --azon $azon --output $work/card.pdf --sign $work/iroda.p12"; basis[cardsigned]=company
+new[cardsigned]=$(timed "$cli" ${cmd[cardsigned]})
+
+# Bulk cards: the whole company with the new program, unsigned and signed;
+# the old one for 60 s.
+bulk() {  # folder [--sign file]
+  rm -rf "$1"
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/cards.rss" "$cli" cards "$company" --output-dir "$@" >/dev/null
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", (e - s) * 1000 }'
+}
+signedms=$(bulk "$work/signedcards" --sign "$work/iroda.p12")
+signedcount=$(find "$work/signedcards" -name '*.pdf' | wc -l)
+rm -rf "$work/signedcards"
+cardsms=$(bulk "$work/cards")
 cardcount=$(find "$work/cards" -name '*.pdf' | wc -l)
-cardsms=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", (e - s) * 1000 }')
 if [ -n "$old" ]; then
   rm -rf "$work/oldcards"
   timeout 60 "$old" cards "$company" --output-dir "$work/oldcards" >/dev/null 2>&1 || true
@@ -103,6 +120,8 @@ echo "json / csv: old $([ -n "$old" ] && ratio "${was[json]}" "${was[csv]}" || e
      "new $(ratio "${new[json]}" "${new[csv]}")"
 echo "cards: $cardcount cards in $cardsms ms ($(awk -v t="$cardsms" -v n="$cardcount" 'BEGIN { printf "%.2f", t / n }') ms a card)," \
      "peak memory $(( $(cat "$work/cards.rss") / 1024 )) MiB"
+echo "cards signed: $signedcount cards in $signedms ms ($(awk -v t="$signedms" -v n="$signedcount" 'BEGIN { printf "%.2f", t / n }') ms a card)," \
+     "$(ratio "$signedms" "$cardsms") x the unsigned time"
 [ -n "$old" ] && echo "cards, old program: $oldcount cards in 60 s" \
   "($(awk -v n="$oldcount" 'BEGIN { printf "%.1f", 60000 / n }') ms a card)"
 exit 0
