@@ -2173,6 +2173,10 @@ class windowtests : public QObject {
       e.path = path;
       e.sha256 = sha256file(path);
       e.pages = 1;
+      // The card signed as it was issued.
+      e.signeddocument = std::string(d.kind) == kind_card;
+      e.signer = e.signeddocument ? "CN=Kovács Anna,O=Bérügy" : "";
+      e.signersha256 = e.signeddocument ? std::string(64, 'c') : "";
       reg->enter(e);
       entered.push_back(e);
     }
@@ -2190,7 +2194,8 @@ class windowtests : public QObject {
     QAbstractItemModel* m = dialog->List->model();
     QStringList headers;
     for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Fájl"}));
+    QCOMPARE(headers,
+             (QStringList{"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Aláírta", "Fájl"}));
     auto cell = [&](int row, int column) { return m->data(m->index(row, column)).toString(); };
     // Newest first.
     QCOMPARE(m->rowCount(), 3);
@@ -2200,7 +2205,9 @@ class windowtests : public QObject {
     QCOMPARE(cell(2, 4), QString("Karton"));
     QCOMPARE(cell(2, 5), QString("1995"));
     QCOMPARE(cell(2, 6), QString("alfa"));
-    QCOMPARE(cell(2, 7), QString::fromStdString(entered[0].path));
+    QCOMPARE(cell(2, 7), QString("CN=Kovács Anna,O=Bérügy"));
+    QCOMPARE(cell(1, 7), QString());
+    QCOMPARE(cell(2, 8), QString::fromStdString(entered[0].path));
     const std::string& time = entered[0].time;  // 2026-12-13T14:05:09+01:00
     QCOMPARE(cell(2, 1), QString::fromStdString(time.substr(0, 4) + "." + time.substr(5, 2) + "." + time.substr(8, 2) +
                                                 ". " + time.substr(11, 8)));
@@ -2248,10 +2255,11 @@ class windowtests : public QObject {
     // The columns, the kinds and the times as the list shows them (as dosber-cli register --csv).
     QVERIFY(csv.rfind("\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;"
                       "SHA-256;Oldalak;Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;"
-                      "Előző bejegyzés kivonata;Kivonat\r\n",
+                      "Előző bejegyzés kivonata;Kivonat;Aláírta\r\n",
                       0) == 0);
     QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
     QVERIFY(csv.find(";Kereseti összesítő;38002029876;KOVÁCS Ödön;") != std::string::npos);
+    QVERIFY(csv.find(";" + entered[0].hash + ";CN=Kovács Anna,O=Bérügy\r\n") != std::string::npos);
     QVERIFY(csv.find(";" + cell(0, 1).toStdString() + ";") != std::string::npos);
     dialog->close();
     // A register that cannot be read: a message naming it, an empty list.
