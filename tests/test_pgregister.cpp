@@ -483,7 +483,11 @@ TEST(pgregister, setupBringsARegisterOfThePreviousVersionUpToDate) {
   // The server's hash of each entry, by its own format, is the program's.
   EXPECT_EQ(owner.value("SELECT count(*) FROM dosber.entries e WHERE dosber.hash_of(e) <> e.entry_hash"), "0");
   // Setup again changes nothing.
+  const std::string checks =
+      "SELECT count(*) FROM pg_constraint WHERE conrelid = 'dosber.entries'::regclass AND contype = 'c'";
+  std::string before = owner.value(checks);
   setupregister(location, notices);
+  EXPECT_EQ(owner.value(checks), before);
   EXPECT_TRUE(checkchain(*openregister(location, registeraccess::read)).whole());
   EXPECT_EQ(owner.value("SELECT version FROM dosber.meta"), "3");
 }
