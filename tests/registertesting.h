@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -199,6 +200,112 @@ INSERT INTO dosber_entries VALUES ('2025/000003', 2025, 3, '2025-06-01T09:00:00+
   '16101052202', 'Farkas Erzsébet', 1999, 'kalibra', '/tmp/k.pdf',
   'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', 3);
 )";
+
+// A document signed as it was issued, and one that is not: each read back
+// from every query of the register at location with its signature's
+// fields, in format 3, the chain whole.
+inline void expectsignedentries(const std::string& location) {
+  auto reg = openregister(location);
+  registerentry signedone = entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet");
+  signedone.signeddocument = true;
+  signedone.signer = "CN=Kovács Anna,OU=Bérügy,O=Kalibra Kft.,C=HU";
+  signedone.signersha256 = sha256hex("certificate");
+  registerentry plain = entry(reg->reserveserial(), kind_summary, "27001011234", "Kovács Ödön");
+  std::vector<registerentry> group{signedone, plain};
+  reg->entergroup(group);
+  auto same = [](const registerentry& got, const registerentry& wanted) {
+    EXPECT_EQ(got.serial, wanted.serial);
+    EXPECT_EQ(got.signeddocument, wanted.signeddocument) << got.serial;
+    EXPECT_EQ(got.signer, wanted.signer) << got.serial;
+    EXPECT_EQ(got.signersha256, wanted.signersha256) << got.serial;
+    EXPECT_EQ(got.format, 3) << got.serial;
+    EXPECT_EQ(got.hash, entryhash(got)) << got.serial;
+  };
+  auto reader = openregister(location, registeraccess::read);
+  for (const registerentry& wanted : {signedone, plain}) {
+    std::vector<registerentry> bysha = reader->findbysha256(wanted.sha256);
+    ASSERT_EQ(bysha.size(), 1u);
+    same(bysha[0], wanted);
+    std::optional<registerentry> byhash = reader->findbyhash(bysha[0].hash);
+    ASSERT_TRUE(byhash);
+    same(*byhash, wanted);
+    std::vector<registerentry> byazon = reader->entries({wanted.azon, "", ""});
+    ASSERT_EQ(byazon.size(), 1u);
+    same(byazon[0], wanted);
+  }
+  std::vector<registerentry> chain = reader->chain();
+  ASSERT_EQ(chain.size(), 2u);
+  same(chain[0], signedone);
+  same(chain[1], plain);
+  // What the register decided covers the signature: the hash returned is the one kept.
+  EXPECT_EQ(group[0].hash, chain[0].hash);
+  EXPECT_EQ(group[0].format, 3);
+  EXPECT_TRUE(checkchain(*reader).whole()) << checkchain(*reader).findings.front();
+}
+
+// SQL's text literal.
+inline std::string sqltext(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// Two entries of format 2 (before documents were signed), chained.
+inline std::vector<registerentry> format2entries() {
+  registerentry a = entry("2025/000003", kind_card, "16101052202", "Farkas Erzsébet");
+  a.time = "2025-06-01T09:00:00+02:00";
+  registerentry b = entry("2025/000007", kind_summary, "27001011234", "Kovács Ödön");
+  b.time = "2025-12-30T10:00:00+01:00";
+  b.year = 0;
+  b.companyfolder.clear();
+  std::vector<registerentry> out{a, b};
+  std::string before = chain_start;
+  for (size_t i = 0; i < out.size(); ++i) {
+    registerentry& e = out[i];
+    e.login = e.user;
+    e.position = static_cast<long long>(i + 1);
+    e.prevhash = before;
+    e.format = 2;
+    e.hash = entryhash(e);
+    before = e.hash;
+  }
+  return out;
+}
+
+// The tables of a register of the previous version (schema 2: a chain, no
+// signature) as both databases had them, named with prefix ("dosber_" in
+// SQLite, "dosber." in PostgreSQL), holding format2entries().
+inline std::string schema2(const std::string& prefix) {
+  std::string sql = "CREATE TABLE " + prefix + "serials (year integer PRIMARY KEY, last bigint NOT NULL);\n" +
+                    "CREATE TABLE " + prefix + R"(entries (
+  position bigint PRIMARY KEY, serial text NOT NULL UNIQUE, serial_year integer NOT NULL,
+  serial_number bigint NOT NULL, issued_at text NOT NULL, login text NOT NULL, client_address text NOT NULL,
+  os_user text NOT NULL, host text NOT NULL, kind text NOT NULL, azon text NOT NULL, nev text NOT NULL,
+  archive_year integer, company_folder text, path text NOT NULL, sha256 text NOT NULL, pages integer NOT NULL,
+  note text NOT NULL DEFAULT '', format integer NOT NULL, prev_hash text NOT NULL, entry_hash text NOT NULL UNIQUE,
+  UNIQUE (serial_year, serial_number));
+)" + "CREATE TABLE " +
+                    prefix + "head (id integer PRIMARY KEY, position bigint NOT NULL, hash text NOT NULL);\n";
+  std::vector<registerentry> entries = format2entries();
+  for (const registerentry& e : entries) {
+    int year = std::stoi(e.serial.substr(0, 4));
+    long long number = std::stoll(e.serial.substr(5));
+    sql += "INSERT INTO " + prefix +
+           "entries (position, serial, serial_year, serial_number, issued_at, login, client_address, os_user, host, "
+           "kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, format, prev_hash, entry_hash) "
+           "VALUES (" +
+           std::to_string(e.position) + ", " + sqltext(e.serial) + ", " + std::to_string(year) + ", " +
+           std::to_string(number) + ", " + sqltext(e.time) + ", " + sqltext(e.login) + ", " + sqltext(e.address) +
+           ", " + sqltext(e.user) + ", " + sqltext(e.host) + ", " + sqltext(e.kind) + ", " + sqltext(e.azon) + ", " +
+           sqltext(e.nev) + ", " + (e.year ? std::to_string(e.year) : "NULL") + ", " +
+           (e.companyfolder.empty() ? "NULL" : sqltext(e.companyfolder)) + ", " + sqltext(e.path) + ", " +
+           sqltext(e.sha256) + ", " + std::to_string(e.pages) + ", " + sqltext(e.note) + ", 2, " + sqltext(e.prevhash) +
+           ", " + sqltext(e.hash) + ");\n";
+  }
+  sql += "INSERT INTO " + prefix + "head VALUES (1, 2, " + sqltext(entries.back().hash) + ");\n";
+  sql += "INSERT INTO " + prefix + "serials VALUES (2025, 7);\n";
+  return sql;
+}
 
 // Two processes issue 200 documents each into the register at location at
 // the same time: 400 entries under 400 distinct serials, each process's

@@ -169,6 +169,12 @@ TEST(pgregister, checkFindsTheOwnersChanges) {
   const row rows[] = {
       {"a name changed", "UPDATE dosber.entries SET nev = 'Más Valaki' WHERE position = 2",
        "2. bejegyzés (%2): a bejegyzés megváltozott"},
+      {"the signer changed", "UPDATE dosber.entries SET signer = 'CN=Más Valaki' WHERE position = 2",
+       "2. bejegyzés (%2): a bejegyzés megváltozott"},
+      {"the certificate changed", "UPDATE dosber.entries SET signer_sha256 = repeat('d', 64) WHERE position = 2",
+       "2. bejegyzés (%2): a bejegyzés megváltozott"},
+      {"no longer signed", "UPDATE dosber.entries SET signed_document = false WHERE position = 2",
+       "2. bejegyzés (%2): a bejegyzés megváltozott"},
       {"an entry removed", "DELETE FROM dosber.entries WHERE position = 2", "1 bejegyzés hiányzik a 2. helyről"},
       {"the last entries removed", "DELETE FROM dosber.entries WHERE position >= 3",
        "a lánc feje a 4. bejegyzés, de az utolsó meglévő a 2."},
@@ -192,6 +198,9 @@ TEST(pgregister, checkFindsTheOwnersChanges) {
     std::vector<std::string> serials = {""};
     for (int i = 1; i <= 4; ++i) {
       registerentry e = entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet");
+      e.signeddocument = true;
+      e.signer = "CN=Kovács Anna";
+      e.signersha256 = sha256hex("certificate");
       reg->enter(e);
       serials.push_back(e.serial);
     }
@@ -405,4 +414,80 @@ TEST(pgregister, setupChainsTheRegisterOfAnEarlierVersion) {
   // Setup again takes nothing twice.
   setupregister(server.conninfo(), notices);
   EXPECT_EQ(reg->chain().size(), 2u);
+}
+
+TEST(pgregister, aSignedDocumentsEntryKeepsItsSignature) {
+  DOSBER_NEEDS_POSTGRES();
+  office o;
+  expectsignedentries(o.clerk());
+  // The server's hash of each entry is the program's.
+  connection owner(o.owner());
+  EXPECT_EQ(owner.value("SELECT count(*) FROM dosber.entries e WHERE dosber.hash_of(e) <> e.entry_hash"), "0");
+}
+
+// A register set up by the previous version (its entries unsigned, of
+// format 2): read as it is, but nothing entered into it until the owner
+// brings it up to date; then its entries keep their format and hold, and
+// new entries are of format 3.
+TEST(pgregister, setupBringsARegisterOfThePreviousVersionUpToDate) {
+  DOSBER_NEEDS_POSTGRES();
+  pgserver server;
+  server.sql(
+      "CREATE SCHEMA dosber; CREATE TABLE dosber.meta (version integer NOT NULL); "
+      "INSERT INTO dosber.meta VALUES (2);" +
+      schema2("dosber.") +
+      "CREATE VIEW dosber.register AS SELECT position, serial, serial_year, serial_number, issued_at, login, "
+      "client_address, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, "
+      "format, prev_hash, entry_hash FROM dosber.entries; "
+      "CREATE VIEW dosber.counters AS SELECT year, last FROM dosber.serials; "
+      "CREATE VIEW dosber.chain_head AS SELECT h.position, h.hash, (SELECT max(m.version) FROM dosber.meta m) "
+      "AS version FROM dosber.head h WHERE h.id = 1;");
+  const std::vector<registerentry> old = format2entries();
+  std::string location = server.conninfo();
+  {
+    auto reader = openregister(location, registeraccess::read);
+    std::vector<registerentry> chain = reader->chain();
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[1].hash, old[1].hash);
+    EXPECT_FALSE(chain[1].signeddocument);
+    EXPECT_TRUE(checkchain(*reader).whole());
+  }
+  EXPECT_EQ(told([&] { openregister(location)->reserveserial(); }),
+            "A nyilvántartásba nem sikerült bejegyezni a dokumentumot (a nyilvántartás sémája a program egy korábbi "
+            "változatáé; futtassa a 'dosber-cli register setup' parancsot az adatbázis gazdájaként): " +
+                location + " (dosber.meta 2)");
+  connection owner(location);
+  EXPECT_EQ(owner.value("SELECT count(*) FROM dosber.serials WHERE last > 7"), "0");
+  std::vector<std::string> notices;
+  setupregister(location, notices);
+  EXPECT_EQ(owner.value("SELECT version FROM dosber.meta"), "3");
+  auto reg = openregister(location);
+  std::vector<registerentry> chain = reg->chain();
+  ASSERT_EQ(chain.size(), 2u);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    EXPECT_EQ(chain[i].format, 2);
+    EXPECT_EQ(chain[i].hash, old[i].hash);
+  }
+  EXPECT_TRUE(checkchain(*reg).whole());
+  registerentry e = entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet");
+  e.signeddocument = true;
+  e.signer = "CN=Kovács Anna";
+  e.signersha256 = sha256hex("certificate");
+  reg->enter(e);
+  chain = reg->chain();
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(chain[2].format, 3);
+  EXPECT_EQ(chain[2].signer, "CN=Kovács Anna");
+  EXPECT_EQ(chain[2].prevhash, old[1].hash);
+  EXPECT_TRUE(checkchain(*reg).whole());
+  // The server's hash of each entry, by its own format, is the program's.
+  EXPECT_EQ(owner.value("SELECT count(*) FROM dosber.entries e WHERE dosber.hash_of(e) <> e.entry_hash"), "0");
+  // Setup again changes nothing.
+  const std::string checks =
+      "SELECT count(*) FROM pg_constraint WHERE conrelid = 'dosber.entries'::regclass AND contype = 'c'";
+  std::string before = owner.value(checks);
+  setupregister(location, notices);
+  EXPECT_EQ(owner.value(checks), before);
+  EXPECT_TRUE(checkchain(*openregister(location, registeraccess::read)).whole());
+  EXPECT_EQ(owner.value("SELECT version FROM dosber.meta"), "3");
 }

@@ -69,7 +69,7 @@ TEST(register, everyKindIsEnteredUnderDistinctIncreasingSerials) {
   // The register is the owner's alone, its journal too, and its schema
   // carries its version.
   EXPECT_EQ(mode(t / "register.sqlite"), 0600);
-  EXPECT_EQ(pragma(t / "register.sqlite", "user_version"), "2");
+  EXPECT_EQ(pragma(t / "register.sqlite", "user_version"), "3");
   EXPECT_EQ(pragma(t / "register.sqlite", "journal_mode"), "wal");
 }
 
@@ -402,10 +402,14 @@ TEST(registercli, aCardIsEnteredAndVerified) {
   auto& e = entries[0];
   std::vector<std::string> keys;
   for (auto it = e.begin(); it != e.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"serial", "time", "user", "host", "kind", "azon", "nev", "year",
-                                            "company_folder", "path", "sha256", "pages", "note", "login", "address",
-                                            "position", "prev_hash", "hash"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"serial", "time",   "user",           "host",     "kind",      "azon",
+                                            "nev",    "year",   "company_folder", "path",     "sha256",    "pages",
+                                            "note",   "login",  "address",        "position", "prev_hash", "hash",
+                                            "signed", "signer", "signer_sha256"}));
   EXPECT_EQ(e["login"], e["user"]);
+  EXPECT_EQ(e["signed"], false);
+  EXPECT_EQ(e["signer"], "");
+  EXPECT_EQ(e["signer_sha256"], "");
   EXPECT_EQ(e["address"], "");
   EXPECT_EQ(e["position"], 1);
   EXPECT_EQ(e["prev_hash"], chain_start);
@@ -531,7 +535,7 @@ TEST(registercli, registerListsNewestFirstNarrowedAndAsCsv) {
   ASSERT_EQ(csv.status, 0);
   std::string expected =
       "\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;SHA-256;Oldalak;"
-      "Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;Előző bejegyzés kivonata;Kivonat\r\n";
+      "Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;Előző bejegyzés kivonata;Kivonat;Aláírta\r\n";
   ASSERT_EQ(csv.out.substr(0, expected.size()), expected);
   std::string b = all[1]["serial"].get<std::string>() + ";" + hungariantime(all[1]["time"].get<std::string>()) + ";";
   EXPECT_EQ(csv.out.substr(expected.size(), b.size()), b) << csv.out;
@@ -775,4 +779,91 @@ TEST(registercli, everyWriterKeepsItsDocumentWhenTheRegisterFails) {
   }
   EXPECT_GT(std::distance(std::filesystem::directory_iterator(t / "cards"), {}), 1);
   EXPECT_EQ(readall(reg), std::string(4096, 'x'));
+}
+
+TEST(register, aSignedDocumentsEntryKeepsItsSignature) {
+  tempfolder t;
+  expectsignedentries(t / "r.sqlite");
+}
+
+// The signature in every form the list takes: JSON's keys, the last column
+// of the CSV and of the plain list (empty for an unsigned document).
+TEST(registercli, theSignerIsListed) {
+  tempfolder t;
+  std::string root = t / "root";
+  std::filesystem::create_directories(t / "root/Params/Veltor");
+  const std::string signer = "CN=Kovács Anna,O=Kalibra Kft.,C=HU";
+  {
+    auto reg = openregister(t / "root/Params/Veltor/dosber-register.sqlite");
+    reg->enter(entry(reg->reserveserial(), kind_summary, "27001011234", "Kovács Ödön"));
+    registerentry e = entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet");
+    e.signeddocument = true;
+    e.signer = signer;
+    e.signersha256 = sha256hex("certificate");
+    reg->enter(e);
+  }
+  auto all = nlohmann::ordered_json::parse(cli(root, "register --json").out);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["signed"], true);
+  EXPECT_EQ(all[0]["signer"], signer);
+  EXPECT_EQ(all[0]["signer_sha256"], sha256hex("certificate"));
+  EXPECT_EQ(all[1]["signed"], false);
+  EXPECT_EQ(all[1]["signer"], "");
+  EXPECT_EQ(all[1]["signer_sha256"], "");
+  std::string csv = cli(root, "register --csv").out;
+  EXPECT_NE(csv.find(";" + all[0]["hash"].get<std::string>() + ";" + signer + "\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";" + all[1]["hash"].get<std::string>() + ";\r\n"), std::string::npos) << csv;
+  std::string text = cli(root, "register").out;
+  EXPECT_NE(text.find("\t/tmp/16101052202.pdf\t" + signer + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t/tmp/27001011234.pdf\t\n"), std::string::npos) << text;
+}
+
+// A register of the previous version (its entries unsigned, of format 2):
+// read as it is and left so, brought up to date when opened for writing,
+// its entries kept in their format and still whole; new entries are of
+// format 3.
+TEST(register, aRegisterOfThePreviousVersionIsBroughtUpToDate) {
+  tempfolder t;
+  std::string root = t / "root", path = t / "root/Params/Veltor/dosber-register.sqlite";
+  std::filesystem::create_directories(t / "root/Params/Veltor");
+  sqlite(path, schema2("dosber_") + "PRAGMA user_version = 2;");
+  const std::vector<registerentry> old = format2entries();
+  {
+    auto reader = openregister(path, registeraccess::read);
+    std::vector<registerentry> chain = reader->chain();
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[1].hash, old[1].hash);
+    EXPECT_FALSE(chain[1].signeddocument);
+    EXPECT_EQ(chain[1].signer, "");
+    EXPECT_TRUE(checkchain(*reader).whole());
+  }
+  EXPECT_EQ(pragma(path, "user_version"), "2");
+  auto reg = openregister(path);
+  EXPECT_EQ(pragma(path, "user_version"), "3");
+  std::vector<registerentry> chain = reg->chain();
+  ASSERT_EQ(chain.size(), 2u);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    EXPECT_EQ(chain[i].format, 2);
+    EXPECT_EQ(chain[i].hash, old[i].hash);
+    EXPECT_EQ(chain[i].time, old[i].time);
+  }
+  separated check = cliapart(root, "register check");
+  EXPECT_EQ(check.status, 0) << check.out;
+  registerentry e = entry(reg->reserveserial(), kind_card, "16101052202", "Farkas Erzsébet");
+  e.signeddocument = true;
+  e.signer = "CN=Kovács Anna";
+  e.signersha256 = sha256hex("certificate");
+  reg->enter(e);
+  chain = reg->chain();
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(chain[2].format, 3);
+  EXPECT_EQ(chain[2].signer, "CN=Kovács Anna");
+  EXPECT_EQ(chain[2].prevhash, old[1].hash);
+  check = cliapart(root, "register check");
+  EXPECT_EQ(check.status, 0) << check.out;
+  // A signer written into an entry of format 2, whose hash does not cover it.
+  sqlite(path, "UPDATE dosber_entries SET signer = 'CN=Más Valaki' WHERE position = 1");
+  check = cliapart(root, "register check");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("1. bejegyzés (2025/000003): a bejegyzés megváltozott"), std::string::npos) << check.out;
 }

@@ -96,13 +96,21 @@ TEST(registertrust, checkFindsEveryEntryChangedRemovedOrInserted) {
        "2. bejegyzés (%2): a bejegyzés megváltozott"},
       {"a hash changed to fit", "UPDATE dosber_entries SET sha256 = '" + std::string(64, 'a') + "' WHERE position = 3",
        "3. bejegyzés (%3): a bejegyzés megváltozott"},
+      {"a signer given", "UPDATE dosber_entries SET signer = 'CN=Más Valaki' WHERE position = 2",
+       "2. bejegyzés (%2): a bejegyzés megváltozott"},
+      {"a certificate given",
+       "UPDATE dosber_entries SET signer_sha256 = '" + std::string(64, 'd') + "' WHERE position = 3",
+       "3. bejegyzés (%3): a bejegyzés megváltozott"},
+      {"marked as signed", "UPDATE dosber_entries SET signed_document = 1 WHERE position = 2",
+       "2. bejegyzés (%2): a bejegyzés megváltozott"},
       {"an entry removed", "DELETE FROM dosber_entries WHERE position = 2", "1 bejegyzés hiányzik a 2. helyről"},
       {"the last entry removed", "DELETE FROM dosber_entries WHERE position = 4",
        "a lánc feje a 4. bejegyzés, de az utolsó meglévő a 3."},
       {"an entry inserted",
        "INSERT INTO dosber_entries SELECT 5, '2099/000001', 2099, 1, issued_at, login, client_address, os_user, host, "
        "kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, format, entry_hash, "
-       "replace(entry_hash, substr(entry_hash, 1, 1), 'x') FROM dosber_entries WHERE position = 4",
+       "replace(entry_hash, substr(entry_hash, 1, 1), 'x'), signed_document, signer, signer_sha256 "
+       "FROM dosber_entries WHERE position = 4",
        "a lánc feje a 4. bejegyzés, de a 5. is megvan"},
       {"a counter turned back", "UPDATE dosber_serials SET last = 1", "számlálója (1) a legnagyobb kiadott"},
       {"the counters removed", "DELETE FROM dosber_serials", "számlálója (0) a legnagyobb kiadott"},

@@ -29,8 +29,10 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-const char* headers[] = {"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Fájl"};
-enum column { colserial, coltime, colname, colazon, colkind, colyear, colcompany, colfile, colcount };
+// The signer (the signing certificate's subject) before the file, whose
+// column takes the room left.
+const char* headers[] = {"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Aláírta", "Fájl"};
+enum column { colserial, coltime, colname, colazon, colkind, colyear, colcompany, colsigner, colfile, colcount };
 
 // The list's cells: a path too long for its column gives way in its folder,
 // so that the file's name stays in sight (whole in its tooltip); other
@@ -93,16 +95,19 @@ QVariant registermodel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const registerentry& e = entryat(index.row());
   if (role == Qt::ToolTipRole && index.column() == colfile) return q(e.path);
+  if (role == Qt::ToolTipRole && index.column() == colsigner && e.signeddocument)
+    return q(e.signer + "\nSHA-256: " + e.signersha256);
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case 0: return q(e.serial);
-    case 1: return q(entrytime(e.time));
-    case 2: return q(e.nev);
-    case 3: return q(e.azon);
-    case 4: return q(kindname(e.kind));
-    case 5: return e.year ? QString::number(e.year) : QString();
-    case 6: return q(e.companyfolder);
-    case 7: return q(e.path);
+    case colserial: return q(e.serial);
+    case coltime: return q(entrytime(e.time));
+    case colname: return q(e.nev);
+    case colazon: return q(e.azon);
+    case colkind: return q(kindname(e.kind));
+    case colyear: return e.year ? QString::number(e.year) : QString();
+    case colcompany: return q(e.companyfolder);
+    case colsigner: return q(e.signer);
+    case colfile: return q(e.path);
     default: return {};
   }
 }
@@ -236,13 +241,16 @@ void registerdialog::fitcolumns() {
 void registerdialog::spreadcolumns() {
   if (wanted_.size() != static_cast<size_t>(colcount)) return;
   // The file's column takes the room left. Where the list is too narrow the
-  // name, the kind and the company give way first, then the file's folder:
-  // the serial, the time and the file's name stay in view.
+  // signer, the name, the kind and the company give way first, then the
+  // file's folder: the serial, the time and the file's name stay in view.
   int letter = QFontMetrics(List->font()).averageCharWidth();
   int room = columnroom(List, model_.rowCount(), List->verticalHeader()->defaultSectionSize());
-  std::vector<int> widths =
-      sharewidths(wanted_, room, colfile,
-                  {{colname, 12 * letter}, {colkind, 8 * letter}, {colcompany, 5 * letter}, {colfile, 18 * letter}});
+  std::vector<int> widths = sharewidths(wanted_, room, colfile,
+                                        {{colsigner, 8 * letter},
+                                         {colname, 12 * letter},
+                                         {colkind, 8 * letter},
+                                         {colcompany, 5 * letter},
+                                         {colfile, 18 * letter}});
   for (int c = 0; c < colcount; ++c) List->setColumnWidth(c, widths[c]);
 }
 

@@ -27,6 +27,9 @@ inline constexpr const char* reason_full = "betelt a lemez";
 inline constexpr const char* reason_notadb = "a fájl nem nyilvántartás, vagy megsérült";
 inline constexpr const char* reason_foreign = "a fájl egy másik program adatbázisa";
 inline constexpr const char* reason_newer = "a program egy újabb változata hozta létre";
+inline constexpr const char* reason_olderschema =
+    "a nyilvántartás sémája a program egy korábbi változatáé; futtassa a 'dosber-cli register setup' parancsot az "
+    "adatbázis gazdájaként";
 inline constexpr const char* reason_readonly = "nincs írási jog";
 inline constexpr const char* reason_unreadable = "nincs olvasási jog";
 inline constexpr const char* reason_cantopen = "a fájl nem hozható létre vagy nem nyitható meg";
@@ -57,11 +60,20 @@ inline failure notsetup(const std::string& where, const std::string& librarytext
 // The columns of an entry in the order entryofrow reads them.
 inline constexpr const char* entry_columns =
     "serial, issued_at, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, "
-    "login, client_address, position, prev_hash, entry_hash, format";
+    "login, client_address, position, prev_hash, entry_hash, format, CAST(signed_document AS integer), signer, "
+    "signer_sha256";
+// The same of a register whose entries hold no signature (schema 2): unsigned.
+inline constexpr const char* entry_columns_v2 =
+    "serial, issued_at, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, "
+    "login, client_address, position, prev_hash, entry_hash, format, 0, '', ''";
 // The same of a register without a chain (schema 1), the chain's columns empty.
 inline constexpr const char* entry_columns_v1 =
     "serial, issued_at, os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, '', "
-    "os_user, '', 0, '', '', 0";
+    "os_user, '', 0, '', '', 0, 0, '', ''";
+// The columns of the schema's version.
+inline const char* entrycolumnsof(int schema) {
+  return schema < 2 ? entry_columns_v1 : schema < 3 ? entry_columns_v2 : entry_columns;
+}
 inline constexpr const char* newest_first = " ORDER BY serial_year DESC, serial_number DESC";
 
 // An entry from a row of entry_columns: text(i) gives column i as text,
@@ -88,6 +100,9 @@ registerentry entryofrow(const Text& text, const Number& number) {
   e.prevhash = text(16);
   e.hash = text(17);
   e.format = static_cast<int>(number(18));
+  e.signeddocument = number(19) != 0;
+  e.signer = text(20);
+  e.signersha256 = text(21);
   return e;
 }
 
@@ -112,8 +127,9 @@ std::optional<anchor> readanchor(const std::string& anchors, const std::string& 
 // may have gone further); a settings file that cannot be written is left.
 void keepanchor(const std::string& anchors, const std::string& location, const anchor& a);
 
-// The schema versions: 1 had no chain; 2 has it.
-inline constexpr int register_schema = 2;
+// The schema versions: 1 had no chain; 2 has it; 3 keeps a document's
+// signature in its entry.
+inline constexpr int register_schema = 3;
 
 // A PostgreSQL location as messages name it ("host=… port=… dbname=…
 // user=…"), never its password.

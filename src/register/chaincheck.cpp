@@ -15,9 +15,9 @@ void walk(const std::vector<registerentry>& chain, chainreport& r) {
   long long expected = 1;
   std::string before = chain_start;
   for (const registerentry& e : chain) {
-    if (e.format != entry_format) {
+    if (!knownformat(e.format)) {
       r.findings.push_back(named(e) + ": ismeretlen formájú bejegyzés (" + std::to_string(e.format) + ")");
-    } else if (entryhash(e) != e.hash) {
+    } else if (!entryintact(e)) {
       r.findings.push_back(named(e) + ": a bejegyzés megváltozott (a saját hashe nem egyezik)");
     }
     if (e.position > expected) {
@@ -55,7 +55,7 @@ void serials(const std::vector<registerentry>& chain, const std::vector<yearcoun
 
 bool entryholds(documentregister& reg, const registerentry& e) {
   if (e.format == 0) return true;
-  if (e.format != entry_format || entryhash(e) != e.hash) return false;
+  if (!entryintact(e)) return false;
   if (e.position == 1) return e.prevhash == chain_start;
   std::optional<registerentry> before = reg.findbyhash(e.prevhash);
   return before && before->position == e.position - 1;

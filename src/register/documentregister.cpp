@@ -65,17 +65,26 @@ std::string timestampnow() {
   return text + std::string(zone);  // "+01:00"
 }
 
+bool knownformat(int format) { return format == 2 || format == 3; }
+
 std::string canonicalentry(const registerentry& e) {
-  std::string out = "dosber-entry-" + std::to_string(entry_format);
+  std::string out = "dosber-entry-" + std::to_string(e.format);
   auto field = [&out](const std::string& v) { out.append(std::to_string(v.size())).append(":").append(v); };
   for (const std::string& v : {std::to_string(e.position), e.serial, e.time, e.login, e.address, e.user, e.host, e.kind,
                                e.azon, e.nev, e.year ? std::to_string(e.year) : std::string(), e.companyfolder, e.path,
                                e.sha256, std::to_string(e.pages), e.note, e.prevhash})
     field(v);
+  if (e.format >= 3)
+    for (const std::string& v : {std::string(e.signeddocument ? "1" : "0"), e.signer, e.signersha256}) field(v);
   return out;
 }
 
 std::string entryhash(const registerentry& e) { return sha256hex(canonicalentry(e)); }
+
+bool entryintact(const registerentry& e) {
+  if (!knownformat(e.format) || entryhash(e) != e.hash) return false;
+  return e.format >= 3 || (!e.signeddocument && e.signer.empty() && e.signersha256.empty());
+}
 
 std::string registerfilepath() {
   return joinpath(joinpath(joinpath(rootfolder(), "Params"), "Veltor"), "dosber-register.sqlite");

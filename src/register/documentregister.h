@@ -86,13 +86,22 @@ std::string serialtext(int year, long long number);
 // The local time now as entries hold it, "2026-03-01T10:22:33+01:00".
 std::string timestampnow();
 
-// The canonical form of an entry of the current format, and its SHA-256
-// (what the entry's hash is): every field the register keeps, each as its
-// length in bytes, ":" and its UTF-8 bytes, after a tag of the format. The
-// database computes the same in PostgreSQL.
-inline constexpr int entry_format = 2;
+// The canonical form of an entry, and its SHA-256 (what the entry's hash
+// is): a tag of the entry's own format ("dosber-entry-3"), then every field
+// that format covers, each as its length in bytes, ":" and its UTF-8 bytes.
+// Format 2: position, serial, time, login, address, user, host, kind, azon,
+// nev, year (empty where none), company folder, path, sha256, pages, note,
+// prevhash. Format 3 (new entries): the same, then the signed flag ("1" or
+// "0"), the signer and the signer's certificate hash. An entry keeps the
+// format it was made in. The database computes the same in PostgreSQL.
+inline constexpr int entry_format = 3;
+// The formats whose canonical form is known (a chain has no others).
+bool knownformat(int format);
 std::string canonicalentry(const registerentry& e);
 std::string entryhash(const registerentry& e);
+// Its hash covers its fields, and it holds nothing its format does not
+// cover (a signer in an entry of a format before signing was added).
+bool entryintact(const registerentry& e);
 
 class documentregister {
  public:

@@ -102,9 +102,16 @@ class pgregister : public documentregister {
         {});
     if (std::string_view(PQgetvalue(r.get(), 0, 0)) != "t") throw notsetup(where_, "dosber.chain_head");
     r = run("SELECT version FROM dosber.chain_head", {});
-    int version = PQntuples(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : 0;
-    if (version > register_schema)
-      throw registerfailure(writing_, reason_newer, where_, "dosber.meta " + std::to_string(version));
+    // Without the head's row (removed by the owner: register check tells
+    // it) the schema is taken for the current one.
+    if (PQntuples(r.get())) version_ = std::atoi(PQgetvalue(r.get(), 0, 0));
+    if (version_ > register_schema)
+      throw registerfailure(writing_, reason_newer, where_, "dosber.meta " + std::to_string(version_));
+    // A schema the owner has not brought up to date is read as it is (its
+    // entries unsigned); nothing is entered into it, which its functions
+    // would do in an earlier form.
+    if (version_ < register_schema && writing_)
+      throw registerfailure(true, reason_olderschema, where_, "dosber.meta " + std::to_string(version_));
   }
 
   reservation reserve(int count) override {
@@ -141,10 +148,13 @@ class pgregister : public documentregister {
             e.path,
             e.sha256,
             std::to_string(e.pages),
-            e.note};
+            e.note,
+            e.signeddocument ? "true" : "false",
+            e.signer,
+            e.signersha256};
         result r =
             run("SELECT o_position, o_hash, o_time, o_login, o_address FROM "
-                "dosber.enter($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+                "dosber.enter($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
                 p);
         e.position = std::atoll(PQgetvalue(r.get(), 0, 0));
         e.hash = PQgetvalue(r.get(), 0, 1);
@@ -234,8 +244,8 @@ class pgregister : public documentregister {
     }
   }
 
-  static std::string select(const std::string& rest) {
-    return "SELECT " + std::string(entry_columns) + " FROM dosber.register " + rest;
+  std::string select(const std::string& rest) const {
+    return "SELECT " + std::string(entrycolumnsof(version_)) + " FROM dosber.register " + rest;
   }
 
   // One statement (several without parameters when multiple); throws the
@@ -284,6 +294,7 @@ class pgregister : public documentregister {
   std::unique_ptr<PGconn, decltype(&PQfinish)> conn_{nullptr, PQfinish};
   std::string where_, password_;
   bool writing_;
+  int version_ = register_schema;  // the schema's, as dosber.meta tells it
   std::vector<std::string> notices_;
 };
 

@@ -16,7 +16,7 @@ namespace dosber {
 inline constexpr const char* pg_setup_sql = R"SQL(
 CREATE SCHEMA IF NOT EXISTS dosber;
 CREATE TABLE IF NOT EXISTS dosber.meta (version integer NOT NULL);
-INSERT INTO dosber.meta (version) SELECT 2 WHERE NOT EXISTS (SELECT 1 FROM dosber.meta);
+INSERT INTO dosber.meta (version) SELECT 3 WHERE NOT EXISTS (SELECT 1 FROM dosber.meta);
 CREATE TABLE IF NOT EXISTS dosber.serials (
   year integer PRIMARY KEY,
   last bigint NOT NULL
@@ -61,22 +61,31 @@ CREATE TABLE IF NOT EXISTS dosber.head (
   hash text NOT NULL
 );
 INSERT INTO dosber.head (id, position, hash) VALUES (1, 0, repeat('0', 64)) ON CONFLICT (id) DO NOTHING;
+-- A document's signature (schema 3): the entries made before read as unsigned.
+ALTER TABLE dosber.entries
+  ADD COLUMN IF NOT EXISTS signed_document boolean NOT NULL DEFAULT false,
+  ADD COLUMN IF NOT EXISTS signer text NOT NULL DEFAULT '',
+  ADD COLUMN IF NOT EXISTS signer_sha256 text NOT NULL DEFAULT ''
+    CHECK (signer_sha256 = '' OR length(signer_sha256) = 64);
 
 -- A field of the canonical form: its length in bytes, ":" and its text.
 CREATE OR REPLACE FUNCTION dosber.field(v text) RETURNS text
   LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp
   AS $$ SELECT octet_length(coalesce(v, ''))::text || ':' || coalesce(v, '') $$;
 
--- An entry's hash: SHA-256 of its canonical form (format 2).
+-- An entry's hash: SHA-256 of the canonical form of its own format (2, or
+-- 3 with the signature's fields after the others).
 CREATE OR REPLACE FUNCTION dosber.hash_of(e dosber.entries) RETURNS text
   LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp
-  AS $$ SELECT encode(sha256(convert_to('dosber-entry-2' || dosber.field(e.position::text)
+  AS $$ SELECT encode(sha256(convert_to('dosber-entry-' || e.format::text || dosber.field(e.position::text)
     || dosber.field(e.serial) || dosber.field(e.issued_at) || dosber.field(e.login)
     || dosber.field(e.client_address) || dosber.field(e.os_user) || dosber.field(e.host)
     || dosber.field(e.kind) || dosber.field(e.azon) || dosber.field(e.nev)
     || dosber.field(e.archive_year::text) || dosber.field(e.company_folder) || dosber.field(e.path)
     || dosber.field(e.sha256) || dosber.field(e.pages::text) || dosber.field(e.note)
-    || dosber.field(e.prev_hash), 'UTF8')), 'hex') $$;
+    || dosber.field(e.prev_hash)
+    || CASE WHEN e.format >= 3 THEN dosber.field(CASE WHEN e.signed_document THEN '1' ELSE '0' END)
+         || dosber.field(e.signer) || dosber.field(e.signer_sha256) ELSE '' END, 'UTF8')), 'hex') $$;
 
 -- n serials of the server's current year for the clerk who asks, and the
 -- chain's head now. A year without a counter starts after its highest entry.
@@ -101,9 +110,12 @@ END $$;
 
 -- A document entered under a serial the same login reserved: the next
 -- place in the chain, the server's time, login and the client's address.
+-- (The function of schema 2, without the signature, is gone: a clerk's
+-- program of that version is told that the register is newer.)
+DROP FUNCTION IF EXISTS dosber.enter(text, text, text, text, text, text, integer, text, text, text, integer, text);
 CREATE OR REPLACE FUNCTION dosber.enter(p_serial text, p_os_user text, p_host text, p_kind text, p_azon text,
     p_nev text, p_archive_year integer, p_company_folder text, p_path text, p_sha256 text, p_pages integer,
-    p_note text)
+    p_note text, p_signed boolean, p_signer text, p_signer_sha256 text)
   RETURNS TABLE (o_position bigint, o_hash text, o_time text, o_login text, o_address text)
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = dosber, pg_temp SET TimeZone FROM CURRENT
   AS $$
@@ -141,8 +153,11 @@ BEGIN
   e.sha256 := p_sha256;
   e.pages := p_pages;
   e.note := coalesce(p_note, '');
-  e.format := 2;
+  e.format := 3;
   e.prev_hash := h.hash;
+  e.signed_document := coalesce(p_signed, false);
+  e.signer := coalesce(p_signer, '');
+  e.signer_sha256 := coalesce(p_signer_sha256, '');
   e.entry_hash := hash_of(e);
   INSERT INTO entries SELECT (e).*;
   UPDATE head SET position = e.position, hash = e.entry_hash WHERE id = 1;
@@ -199,7 +214,8 @@ CREATE TRIGGER head_not_truncated BEFORE TRUNCATE ON dosber.head
 -- What clerks read.
 CREATE OR REPLACE VIEW dosber.register AS
   SELECT position, serial, serial_year, serial_number, issued_at, login, client_address, os_user, host, kind, azon,
-         nev, archive_year, company_folder, path, sha256, pages, note, format, prev_hash, entry_hash
+         nev, archive_year, company_folder, path, sha256, pages, note, format, prev_hash, entry_hash,
+         signed_document, signer, signer_sha256
   FROM dosber.entries;
 CREATE OR REPLACE VIEW dosber.counters AS SELECT year, last FROM dosber.serials;
 CREATE OR REPLACE VIEW dosber.chain_head AS
@@ -238,8 +254,11 @@ BEGIN
     e.sha256 := r.sha256;
     e.pages := r.pages;
     e.note := '';
-    e.format := 2;
+    e.format := 3;
     e.prev_hash := h.hash;
+    e.signed_document := false;
+    e.signer := '';
+    e.signer_sha256 := '';
     e.entry_hash := dosber.hash_of(e);
     INSERT INTO dosber.entries SELECT (e).*;
     UPDATE dosber.head SET position = e.position, hash = e.entry_hash WHERE id = 1;
@@ -249,6 +268,9 @@ BEGIN
       ON CONFLICT (year) DO UPDATE SET last = greatest(dosber.serials.last, excluded.last);
   END IF;
 END $$;
+
+-- The schema as this version makes it; entries already there keep their format.
+UPDATE dosber.meta SET version = 3 WHERE version < 3;
 
 -- Nothing for anyone but the owner, and what clerks need for them.
 DO $$
@@ -263,8 +285,8 @@ REVOKE ALL ON ALL FUNCTIONS IN SCHEMA dosber FROM PUBLIC, dosber_clerk;
 GRANT USAGE ON SCHEMA dosber TO dosber_clerk;
 GRANT SELECT ON dosber.register, dosber.counters, dosber.chain_head TO dosber_clerk;
 GRANT EXECUTE ON FUNCTION dosber.reserve(integer) TO dosber_clerk;
-GRANT EXECUTE ON FUNCTION dosber.enter(text, text, text, text, text, text, integer, text, text, text, integer, text)
-  TO dosber_clerk;
+GRANT EXECUTE ON FUNCTION dosber.enter(text, text, text, text, text, text, integer, text, text, text, integer, text,
+  boolean, text, text) TO dosber_clerk;
 )SQL";
 
 }  // namespace dosber

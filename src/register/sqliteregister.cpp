@@ -24,11 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Schema 2. The counter of a year holds its last serial number; entries
-// hold the documents in the chain's order (position); the head is the last
-// entry's place and hash. Triggers refuse to change or remove entries and
-// to turn a counter back (whoever can write the file can drop them: the
-// chain is what shows such a change).
+// Schema 3: schema 2 and the columns of a document's signature
+// (schema_signature). The counter of a year holds its last serial number;
+// entries hold the documents in the chain's order (position); the head is
+// the last entry's place and hash. Triggers refuse to change or remove
+// entries and to turn a counter back (whoever can write the file can drop
+// them: the chain is what shows such a change).
 constexpr const char* schema_serials = R"(
 CREATE TABLE dosber_serials (
   year integer PRIMARY KEY,
@@ -78,6 +79,15 @@ CREATE TRIGGER dosber_serials_kept BEFORE DELETE ON dosber_serials
   BEGIN SELECT RAISE(ABORT, 'a counter is never removed'); END;
 )";
 
+// What schema 3 adds to schema 2's entries, for a new register as for one
+// brought up to date: the entries already there read as unsigned.
+constexpr const char* schema_signature = R"(
+ALTER TABLE dosber_entries ADD COLUMN signed_document integer NOT NULL DEFAULT 0 CHECK (signed_document IN (0, 1));
+ALTER TABLE dosber_entries ADD COLUMN signer text NOT NULL DEFAULT '';
+ALTER TABLE dosber_entries ADD COLUMN signer_sha256 text NOT NULL DEFAULT ''
+  CHECK (signer_sha256 = '' OR length(signer_sha256) = 64);
+)";
+
 // The year's counter moved on by ?3 numbers: for a year without a counter
 // from its highest entry, so that a serial is never given twice even where
 // the counter was lost. Returns the last number reserved.
@@ -89,8 +99,8 @@ constexpr const char* next_serials_sql =
 constexpr const char* insert_entry_sql =
     "INSERT INTO dosber_entries (position, serial, serial_year, serial_number, issued_at, login, client_address, "
     "os_user, host, kind, azon, nev, archive_year, company_folder, path, sha256, pages, note, format, prev_hash, "
-    "entry_hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
-    "?21)";
+    "entry_hash, signed_document, signer, signer_sha256) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+    "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24)";
 
 // The reason of a failed call in the user's words.
 const char* reasonof(sqlite3* db, int code) {
@@ -374,7 +384,7 @@ class sqliteregister : public documentregister {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busytimeoutms_);
     version_ = userversion();
-    if (version_ == 0 || version_ == 1) version_ = createschema();
+    if (version_ < register_schema) version_ = createschema();
     if (version_ > register_schema)
       throw registerfailure(true, reason_newer, path_, "user_version " + std::to_string(version_));
   }
@@ -459,9 +469,10 @@ class sqliteregister : public documentregister {
     return out;
   }
 
-  // Schema 2 in an empty file, or in place of schema 1 (its entries chained
-  // in the order of their serials); another process may have done it while
-  // this one waited for the lock.
+  // The current schema in an empty file, in place of schema 1 (its entries
+  // chained in the order of their serials), or schema 2 brought up to date
+  // (its entries kept as they are, in their format); another process may
+  // have done it while this one waited for the lock.
   int createschema() {
     begin();
     int version = userversion();
@@ -472,8 +483,11 @@ class sqliteregister : public documentregister {
     if (version == 0) {
       execscript(schema_serials);
       execscript(schema_chain);
+      execscript(schema_signature);
     } else if (version == 1) {
       upgradefrom1();
+    } else if (version == 2) {
+      execscript(schema_signature);
     }
     if (version < register_schema) {
       exec("PRAGMA user_version = " + std::to_string(register_schema));
@@ -496,7 +510,8 @@ class sqliteregister : public documentregister {
         "DROP INDEX IF EXISTS dosber_entries_sha256; DROP INDEX IF EXISTS dosber_entries_azon; "
         "ALTER TABLE dosber_entries RENAME TO dosber_entries_1;");
     execscript(schema_chain);
-    version_ = 2;
+    execscript(schema_signature);
+    version_ = register_schema;
     chainhead h;
     for (registerentry& e : entries) {
       int year = 0;
@@ -542,6 +557,9 @@ class sqliteregister : public documentregister {
     st.integer(19, e.format);
     st.text(20, e.prevhash);
     st.text(21, e.hash);
+    st.integer(22, e.signeddocument ? 1 : 0);
+    st.text(23, e.signer);
+    st.text(24, e.signersha256);
     int rc = sqlite3_step(st.s);
     if (rc != SQLITE_DONE) failandrollback(rc);
   }
@@ -593,7 +611,7 @@ class sqliteregister : public documentregister {
   }
 
   std::string select(const std::string& rest) const {
-    return "SELECT " + std::string(version_ < 2 ? entry_columns_v1 : entry_columns) + " FROM dosber_entries " + rest;
+    return "SELECT " + std::string(entrycolumnsof(version_)) + " FROM dosber_entries " + rest;
   }
 
   void prepare(statement& st, const std::string& sql) {

@@ -11,7 +11,8 @@ namespace {
 
 // The columns as the window's list of issued documents names them, then the
 // register's own: the note, the database login and the client's address,
-// the entry's place in the chain and the chain's hashes.
+// the entry's place in the chain and the chain's hashes; last the signing
+// certificate's subject (empty for an unsigned document).
 constexpr const char* captions[] = {"Iktatószám",
                                     "Időpont",
                                     "Felhasználó",
@@ -29,7 +30,8 @@ constexpr const char* captions[] = {"Iktatószám",
                                     "Hálózati cím",
                                     "Sorszám a láncban",
                                     "Előző bejegyzés kivonata",
-                                    "Kivonat"};
+                                    "Kivonat",
+                                    "Aláírta"};
 
 // An entry's cells under the captions, as people read them: the kind and
 // the time as the list shows them.
@@ -51,7 +53,8 @@ std::array<std::string, std::size(captions)> csvcells(const registerentry& e) {
           e.address,
           std::to_string(e.position),
           e.prevhash,
-          e.hash};
+          e.hash,
+          e.signer};
 }
 
 }  // namespace
@@ -91,6 +94,10 @@ void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entr
     w.integer(e.position);
     w.member("prev_hash", e.prevhash);
     w.member("hash", e.hash);
+    w.key("signed");
+    w.boolean(e.signeddocument);
+    w.member("signer", e.signer);
+    w.member("signer_sha256", e.signersha256);
     w.endobject();
   }
   w.endarray();
@@ -116,7 +123,7 @@ void writeregistertext(std::ostream& out, const std::vector<registerentry>& entr
   for (const registerentry& e : entries)
     out << e.serial << "\t" << entrytime(e.time) << "\t" << e.user << "\t" << e.host << "\t" << kindname(e.kind) << "\t"
         << e.azon << "\t" << e.nev << "\t" << (e.year ? std::to_string(e.year) : std::string()) << "\t"
-        << e.companyfolder << "\t" << e.pages << "\t" << e.path << "\n";
+        << e.companyfolder << "\t" << e.pages << "\t" << e.path << "\t" << e.signer << "\n";
 }
 
 void writeentrytext(std::ostream& out, const registerentry& e) {

@@ -13,14 +13,18 @@ namespace dosber {
 // sha256, pages (year and company_folder null where none applies), note,
 // login, address, position, prev_hash, hash (what the register decided:
 // its login, the client's address and the entry's place and hashes in the
-// chain).
+// chain), signed (a boolean), signer and signer_sha256 (the signing
+// certificate's subject and the SHA-256 of its DER bytes; empty when
+// unsigned).
 void writeregisterjson(std::ostream& out, const std::vector<registerentry>& entries);
 // For people, the same as CSV: a header line of the columns' Hungarian names
 // as the window's list shows them, the kind's name and the time as the list
-// shows them; separator ";", UTF-8 with a byte order mark, CR LF line ends.
+// shows them, the signer's subject last ("Aláírta"); separator ";", UTF-8
+// with a byte order mark, CR LF line ends.
 void writeregistercsv(std::ostream& out, const std::vector<registerentry>& entries);
 // A tab-separated line an entry: serial, time, user, host, kind, azon, nev,
-// year, company folder, pages, path; the time and kind as the list shows them.
+// year, company folder, pages, path, signer (empty when unsigned); the time
+// and kind as the list shows them.
 void writeregistertext(std::ostream& out, const std::vector<registerentry>& entries);
 // What verify prints of an entry: serial, document, person, when and by whom, file.
 void writeentrytext(std::ostream& out, const registerentry& entry);

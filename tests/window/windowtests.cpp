@@ -179,6 +179,76 @@ struct loadedwindow {
   }
 };
 
+// Three documents entered into reg, their files written into folder (the
+// card signed as it was issued).
+std::vector<registerentry> enterthree(documentregister& reg, const std::string& folder) {
+  struct issued {
+    const char* file;
+    const char* kind;
+    const char* azon;
+    const char* nev;
+  };
+  std::vector<registerentry> entered;
+  for (issued d : {issued{"a.pdf", kind_card, "16101052202", "Kovács Anna"},
+                   issued{"b.pdf", kind_personcards, "27001011234", "Tóth Éva"},
+                   issued{"c.pdf", kind_summary, "38002029876", "KOVÁCS Ödön"}}) {
+    std::string path = folder + "/" + d.file;
+    std::filesystem::create_directories(folder);
+    writetext(path, std::string("%PDF-1.5 ") + d.file);
+    registerentry e;
+    e.serial = reg.reserveserial();
+    e.time = timestampnow();
+    e.user = "clerk";
+    e.host = "office";
+    e.kind = d.kind;
+    e.azon = d.azon;
+    e.nev = d.nev;
+    e.year = std::string(d.kind) == kind_card ? 1995 : 0;
+    e.companyfolder = e.year ? "alfa" : "";
+    e.path = path;
+    e.sha256 = sha256file(path);
+    e.pages = 1;
+    // The card signed as it was issued.
+    e.signeddocument = std::string(d.kind) == kind_card;
+    e.signer = e.signeddocument ? "CN=Kovács Anna,O=Bérügy" : "";
+    e.signersha256 = e.signeddocument ? std::string(64, 'c') : "";
+    reg.enter(e);
+    entered.push_back(e);
+  }
+  return entered;
+}
+
+// The list's columns, and the three documents of enterthree in it, newest
+// first, as people read them.
+void expectlisted(const QAbstractItemModel& m, const std::vector<registerentry>& entered) {
+  QStringList headers;
+  for (int c = 0; c < m.columnCount(); ++c) headers << m.headerData(c, Qt::Horizontal).toString();
+  QCOMPARE(headers,
+           (QStringList{"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Aláírta", "Fájl"}));
+  auto cell = [&](int row, int column) { return m.data(m.index(row, column)).toString(); };
+  QCOMPARE(m.rowCount(), 3);
+  QCOMPARE(cell(0, 0), QString::fromStdString(entered[2].serial));
+  QCOMPARE(cell(0, 4), QString("Kereseti összesítő"));
+  QCOMPARE(cell(1, 4), QString("Összes karton"));
+  QCOMPARE(cell(2, 4), QString("Karton"));
+  QCOMPARE(cell(2, 5), QString("1995"));
+  QCOMPARE(cell(2, 6), QString("alfa"));
+  QCOMPARE(cell(2, 7), QString("CN=Kovács Anna,O=Bérügy"));
+  QCOMPARE(cell(1, 7), QString());
+  QCOMPARE(cell(2, 8), QString::fromStdString(entered[0].path));
+  const std::string& time = entered[0].time;  // 2026-12-13T14:05:09+01:00
+  QCOMPARE(cell(2, 1), QString::fromStdString(time.substr(0, 4) + "." + time.substr(5, 2) + "." + time.substr(8, 2) +
+                                              ". " + time.substr(11, 8)));
+}
+
+// The dialog's rows exported to name.csv (the save dialog answering name), as written.
+std::string exportedcsv(registerdialog& dialog, recorder& r, const std::string& name) {
+  r.savename = QString::fromStdString(name);
+  dialog.ExportButton->click();
+  std::ifstream in(name + ".csv", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 }  // namespace
 
 class windowtests : public QObject {
@@ -1458,7 +1528,7 @@ class windowtests : public QObject {
       widget->installEventFilter(&claim);
       widget->installEventFilter(l.w.get());
       for (const key& k : keys) {
-        proposals = l.r.proposals.size();
+        proposals = static_cast<int>(l.r.proposals.size());
         l.r.folderdialogs.clear();
         widget->setFocus();
         QTest::keyClick(widget, k.keys.key(), k.keys.keyboardModifiers());
@@ -1953,8 +2023,9 @@ class windowtests : public QObject {
     // The file's column keeps the file's name in view in a narrow dialog.
     preview->close();
     d->resize(560, d->height());
-    QTRY_VERIFY(d->List->columnViewportPosition(7) + d->List->columnWidth(7) <= d->List->viewport()->width());
-    QVERIFY(d->List->columnWidth(7) >= d->List->fontMetrics().horizontalAdvance("…/masolat.pdf") + 8);
+    const int file = d->List->model()->columnCount() - 1;  // the file's column, the last
+    QTRY_VERIFY(d->List->columnViewportPosition(file) + d->List->columnWidth(file) <= d->List->viewport()->width());
+    QVERIFY(d->List->columnWidth(file) >= d->List->fontMetrics().horizontalAdvance("…/masolat.pdf") + 8);
     unsetenv("DOSBER_NO_VIEWER");
   }
 
@@ -2208,35 +2279,7 @@ class windowtests : public QObject {
     // Three documents issued: one still as it was, one moved away, one
     // overwritten by a later document at the same path.
     auto reg = openregister(registerfilepath());
-    struct issued {
-      const char* file;
-      const char* kind;
-      const char* azon;
-      const char* nev;
-    };
-    std::vector<registerentry> entered;
-    for (issued d : {issued{"a.pdf", kind_card, "16101052202", "Kovács Anna"},
-                     issued{"b.pdf", kind_personcards, "27001011234", "Tóth Éva"},
-                     issued{"c.pdf", kind_summary, "38002029876", "KOVÁCS Ödön"}}) {
-      std::string path = root->path() + "/out/" + d.file;
-      std::filesystem::create_directories(root->path() + "/out");
-      writetext(path, std::string("%PDF-1.5 ") + d.file);
-      registerentry e;
-      e.serial = reg->reserveserial();
-      e.time = timestampnow();
-      e.user = "clerk";
-      e.host = "office";
-      e.kind = d.kind;
-      e.azon = d.azon;
-      e.nev = d.nev;
-      e.year = std::string(d.kind) == kind_card ? 1995 : 0;
-      e.companyfolder = e.year ? "alfa" : "";
-      e.path = path;
-      e.sha256 = sha256file(path);
-      e.pages = 1;
-      reg->enter(e);
-      entered.push_back(e);
-    }
+    std::vector<registerentry> entered = enterthree(*reg, root->path() + "/out");
     std::filesystem::remove(root->path() + "/out/b.pdf");
     writetext(root->path() + "/out/c.pdf", "%PDF-1.5 another document");
 
@@ -2249,22 +2292,8 @@ class windowtests : public QObject {
     auto* dialog = l.w->findChild<registerdialog*>();
     QVERIFY(dialog && dialog->isVisible());
     QAbstractItemModel* m = dialog->List->model();
-    QStringList headers;
-    for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Iktatószám", "Időpont", "Név", "Azonosító", "Dokumentum", "Év", "Cég", "Fájl"}));
+    expectlisted(*m, entered);
     auto cell = [&](int row, int column) { return m->data(m->index(row, column)).toString(); };
-    // Newest first.
-    QCOMPARE(m->rowCount(), 3);
-    QCOMPARE(cell(0, 0), QString::fromStdString(entered[2].serial));
-    QCOMPARE(cell(0, 4), QString("Kereseti összesítő"));
-    QCOMPARE(cell(1, 4), QString("Összes karton"));
-    QCOMPARE(cell(2, 4), QString("Karton"));
-    QCOMPARE(cell(2, 5), QString("1995"));
-    QCOMPARE(cell(2, 6), QString("alfa"));
-    QCOMPARE(cell(2, 7), QString::fromStdString(entered[0].path));
-    const std::string& time = entered[0].time;  // 2026-12-13T14:05:09+01:00
-    QCOMPARE(cell(2, 1), QString::fromStdString(time.substr(0, 4) + "." + time.substr(5, 2) + "." + time.substr(8, 2) +
-                                                ". " + time.substr(11, 8)));
     QCOMPARE(dialog->Count->text(), QString("3 dokumentum"));
     // The register, and what named it, as 'dosber-cli register where' says it.
     QStringList where = dialog->Where->text().split('\n');
@@ -2302,17 +2331,15 @@ class windowtests : public QObject {
     QCOMPARE(l.r.opened.size(), 1);
     // The rows shown, exported.
     dialog->Filter->setText("kovács");
-    l.r.savename = QString::fromStdString(root->path() + "/kiadott");
-    dialog->ExportButton->click();
-    std::ifstream in(root->path() + "/kiadott.csv", std::ios::binary);
-    std::string csv((std::istreambuf_iterator<char>(in)), {});
+    std::string csv = exportedcsv(*dialog, l.r, root->path() + "/kiadott");
     // The columns, the kinds and the times as the list shows them (as dosber-cli register --csv).
     QVERIFY(csv.rfind("\xEF\xBB\xBFIktatószám;Időpont;Felhasználó;Számítógép;Dokumentum;Azonosító;Név;Év;Cég;Fájl;"
                       "SHA-256;Oldalak;Megjegyzés;Bejelentkezés;Hálózati cím;Sorszám a láncban;"
-                      "Előző bejegyzés kivonata;Kivonat\r\n",
+                      "Előző bejegyzés kivonata;Kivonat;Aláírta\r\n",
                       0) == 0);
     QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 3L);
     QVERIFY(csv.find(";Kereseti összesítő;38002029876;KOVÁCS Ödön;") != std::string::npos);
+    QVERIFY(csv.find(";CN=Kovács Anna,O=Bérügy\r\n") != std::string::npos);
     QVERIFY(csv.find(";" + cell(0, 1).toStdString() + ";") != std::string::npos);
     dialog->close();
     // A register that cannot be read: a message naming it, an empty list.
