@@ -6,7 +6,7 @@ DEBIAN_PACKAGES = g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev libcairo2-d
   fonts-dejavu-core fonts-dejavu-extra libicu-dev libcli11-dev rapidjson-dev nlohmann-json3-dev \
   qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang libclang-rt-14-dev \
   dpkg-dev file desktop-file-utils appstream lintian qpdf man-db time clang-tidy clang-format \
-  libsqlite3-dev libpq-dev nettle-dev postgresql libssl-dev
+  libsqlite3-dev libpq-dev nettle-dev postgresql libssl-dev openssl
 FUZZERS = companyload cardload companyparameters settings cardlayout search personsummary documentstamp \
   signedpdf certificate
 # Seconds an input may take before it counts as a hang (more on a busy machine).

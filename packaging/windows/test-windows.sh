@@ -76,6 +76,7 @@ run() {
     case "$a" in
       SAMPLE*) largs+=("$sample${a#SAMPLE}"); wargs+=("$(winpath "$sample${a#SAMPLE}")");;
       OUT*) largs+=("$cli/linux-${a#OUT}"); wargs+=("$(winpath "$cli/windows-${a#OUT}")");;
+      CERT*) largs+=("$out${a#CERT}"); wargs+=("$(winpath "$out${a#CERT}")");;
       *) largs+=("$a"); wargs+=("$a");;
     esac
   done
@@ -160,6 +161,21 @@ run summary-pdf summary SAMPLE --azon $azon --output OUTsummary.pdf
 samepdf summary.pdf summary.pdf
 run person-cards person-cards SAMPLE --azon $azon --output OUTperson.pdf
 samepdf person-cards.pdf person.pdf
+# A card signed on Windows with a certificate made here: this machine's
+# poppler validates its signature.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$out/key.pem" -out "$out/cert.pem" -days 30 -utf8 \
+  -subj "/C=HU/O=Bérügyi Iroda/CN=Kovács Anna" -addext keyUsage=digitalSignature 2> /dev/null
+openssl pkcs12 -export -inkey "$out/key.pem" -in "$out/cert.pem" -out "$out/iroda.p12" -passout pass:jelszo123
+DOSBER_SIGN_PASSWORD=jelszo123 run card-signed card SAMPLE/ber99/kalibra --azon $azon --output OUTcard-signed.pdf \
+  --sign CERT/iroda.p12
+samepdf card-signed card-signed.pdf
+said=$(pdfsig "$cli/windows-card-signed.pdf" 2>&1 || true)
+if [[ "$said" == *"Signature Validation: Signature is Valid."* && "$said" == *"Total document signed"* ]]; then
+  printf '  %-40s signed, valid for pdfsig\n' card-signed
+else
+  fail "card-signed: pdfsig does not validate the card signed on Windows"
+  printf '%s\n' "$said" | tail -n 5
+fi
 # The failures say the same too.
 run missing employees SAMPLE/ber98/nincsilyen --json
 same missing
