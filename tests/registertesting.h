@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/platform.h"
 #include "base/paths.h"
+#include "base/platform.h"
 #include "register/chaincheck.h"
 #include "register/documentregister.h"
 #include "register/documentstamp.h"

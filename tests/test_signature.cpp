@@ -71,7 +71,8 @@ TEST(signature, everyKindOfDocumentIsSignedAndValidOutside) {
     std::vector<std::string> files{k.file};
     if (k.file.empty()) {
       files.clear();
-      for (const auto& e : std::filesystem::directory_iterator(fspath(t / "cards"))) files.push_back(utf8path(e.path()));
+      for (const auto& e : std::filesystem::directory_iterator(fspath(t / "cards")))
+        files.push_back(utf8path(e.path()));
       ASSERT_GT(files.size(), 3u);
     }
     for (const std::string& f : files) {
@@ -93,7 +94,8 @@ TEST(signature, everyKindOfDocumentIsSignedAndValidOutside) {
             std::string::npos);
   EXPECT_EQ(readsignature(readfile(t / "summary.pdf")).location, "Szeged");
   // The register knows the signed files and their signer.
-  std::unique_ptr<documentregister> reg = openregister(root + "/Params/Veltor/dosber-register.sqlite", registeraccess::read);
+  std::unique_ptr<documentregister> reg =
+      openregister(root + "/Params/Veltor/dosber-register.sqlite", registeraccess::read);
   std::vector<registerentry> found = reg->findbysha256(sha256hex(readfile(t / "card.pdf")));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].signeddocument);
@@ -105,9 +107,9 @@ TEST(signature, aChangedByteOrAnAddedUpdateIsFound) {
   DOSBER_NEEDS_PDFTOOLS();
   tempfolder t;
   std::string cert = certificate(t), root = t / "root", file = t / "card.pdf";
-  commandresult r = runsigned("card " + std::string(DOSBER_SAMPLE) + "/ber99/kalibra --azon 16101052202 --output '" + file +
-                           "' --sign '" + cert + "'",
-                       root);
+  commandresult r = runsigned("card " + std::string(DOSBER_SAMPLE) + "/ber99/kalibra --azon 16101052202 --output '" +
+                                  file + "' --sign '" + cert + "'",
+                              root);
   ASSERT_EQ(r.status, 0) << r.out;
   std::string bytes = readfile(file);
   std::string verified = runsigned("verify '" + file + "'", root).out;
@@ -159,9 +161,9 @@ TEST(signature, everyCertificateFaultIsToldAndNothingIsIssued) {
   std::string root = t / "root", out = t / "card.pdf";
   for (const fault& f : faults) {
     EXPECT_NE(told([&] { signingkey::load(f.file, f.pass); }).find(f.message), std::string::npos) << f.message;
-    commandresult r = runsigned("card " + std::string(DOSBER_SAMPLE) + "/ber99/kalibra --azon 16101052202 --output '" + out +
-                             "' --sign '" + f.file + "'",
-                         root, f.pass);
+    commandresult r = runsigned("card " + std::string(DOSBER_SAMPLE) + "/ber99/kalibra --azon 16101052202 --output '" +
+                                    out + "' --sign '" + f.file + "'",
+                                root, f.pass);
     EXPECT_EQ(r.status, 1) << f.message;
     EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(fspath(out))) << f.message;
@@ -172,8 +174,8 @@ TEST(signature, everyCertificateFaultIsToldAndNothingIsIssued) {
   // The settings file names the certificate where no --sign is given.
   std::filesystem::create_directories(fspath(root + "/Params/Veltor"));
   savefile(root + "/Params/Veltor/veltor.par", "[exepar]\naláíró tanúsítvány=" + faults[1].file + "\n");
-  commandresult r =
-      runsigned("card " + std::string(DOSBER_SAMPLE) + "/ber99/kalibra --azon 16101052202 --output '" + out + "'", root);
+  commandresult r = runsigned(
+      "card " + std::string(DOSBER_SAMPLE) + "/ber99/kalibra --azon 16101052202 --output '" + out + "'", root);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("lejárt"), std::string::npos) << r.out;
 #endif

@@ -246,7 +246,7 @@ class TForm1 : public QMainWindow {
   std::string lastcard_;
   std::string savefolder_;
   issuerdetails issuer_;
-  std::string signingcertificate_;         // the settings' "aláíró tanúsítvány"
+  std::string signingcertificate_;        // the settings' "aláíró tanúsítvány"
   std::optional<documentsigner> signer_;  // loaded with its password once
   bool issuerasked_ = false;
   // The TAJ number and tax identifier the user gave, by identifier: personal

@@ -281,8 +281,8 @@ int personcards(const personrequest& req, const documentsigner* signer) {
   r.document->onmessage = [&meter](const std::string& m) { meter.message(m); };
   issueoutcome issued;
   try {
-    issued = issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved,
-                   signer);
+    issued =
+        issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved, signer);
   } catch (const std::exception& e) {
     meter.message(describe(e));
   }
@@ -491,7 +491,8 @@ void definesummary(CLI::App& app, commandline& c) {
   c.summary->add_option("DATA_FOLDER", c.datafolder, "Az adatkönyvtár (benne ber92 … ber05)")->required();
   c.summary->add_option("--azon", c.azon, azonhelp)->required()->type_name("AZON");
   auto* summaryjson = c.summary->add_flag("--json", c.json, "JSON formában");
-  auto* summaryoutput = c.summary->add_option("--output", c.output, "PDF-fájlba")->excludes(summaryjson)->type_name("FÁJL");
+  auto* summaryoutput =
+      c.summary->add_option("--output", c.output, "PDF-fájlba")->excludes(summaryjson)->type_name("FÁJL");
   addpersonids(c.summary, c);
   addsign(c.summary, c)->needs(summaryoutput);
   struct issueroption {

@@ -85,8 +85,7 @@ void enterissued(registersession& reg, const documentfacts& facts, const std::st
   }
 }
 
-void signwhensaved(tpdflist& document, const documentsigner* signer, const std::string& serial,
-                   documentfacts& facts) {
+void signwhensaved(tpdflist& document, const documentsigner* signer, const std::string& serial, documentfacts& facts) {
   if (!signer) return;
   facts.signer = signer->key.subject();
   facts.signersha256 = signer->key.sha256();

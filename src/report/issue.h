@@ -50,8 +50,7 @@ std::string documentkeywords(const issueoutcome& reserved);
 // Makes the document be signed as it is saved, naming the serial it
 // carries, and the facts name the signer for the register. Without a
 // signer nothing changes.
-void signwhensaved(tpdflist& document, const documentsigner* signer, const std::string& serial,
-                   documentfacts& facts);
+void signwhensaved(tpdflist& document, const documentsigner* signer, const std::string& serial, documentfacts& facts);
 
 // Saves the document to path with its serial and head in its keywords and
 // enters it. outcome.saved is the document's own saved flag (the writer

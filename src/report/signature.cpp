@@ -26,7 +26,7 @@ namespace dosber {
 struct signingkey::parts {
   EVP_PKEY* key = nullptr;
   X509* certificate = nullptr;
-  STACK_OF(X509)* chain = nullptr;
+  STACK_OF(X509) * chain = nullptr;
   std::string subject, name, sha256;
   std::time_t notafter = 0;
   parts() = default;
@@ -76,8 +76,7 @@ constexpr size_t most_certificatefile = 1 << 20;  // a PKCS#12 file is a few kil
 
 std::string readcertificatefile(const std::string& path) {
   std::FILE* f = openfile(path, "rb");
-  if (!f)
-    throw failure("Az aláíró tanúsítvány nem olvasható (" + systemreason(errno) + "): " + path, {}, {});
+  if (!f) throw failure("Az aláíró tanúsítvány nem olvasható (" + systemreason(errno) + "): " + path, {}, {});
   std::string bytes;
   char buffer[8192];
   size_t n = 0;
@@ -413,13 +412,13 @@ std::string signpdf(std::string_view pdf, const signingkey& key, const signingfa
   size_t rangeat = out.size() + std::to_string(signature).size() + 7 + dictionary.size();
   dictionary += std::string(3 * 11 + 1, ' ') + "]\n/Contents <";
   size_t contentsat = out.size() + std::to_string(signature).size() + 7 + dictionary.size() - 1;
-  dictionary += std::string(2 * room, '0') + ">\n/M (" + pdfdate(when) + ")\n/Name " + pdftext(k.name) +
-                "\n/Reason " + pdftext(facts.reason);
+  dictionary += std::string(2 * room, '0') + ">\n/M (" + pdfdate(when) + ")\n/Name " + pdftext(k.name) + "\n/Reason " +
+                pdftext(facts.reason);
   if (!facts.location.empty()) dictionary += "\n/Location " + pdftext(facts.location);
   dictionary += "\n/Prop_Build << /App << /Name /dosber >> >>\n>>";
   add(signature, dictionary);
-  add(field, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " + pdftext("Aláírás") + " /V " +
-                 std::to_string(signature) + " 0 R /F 132 /Rect [0 0 0 0] /P " + std::to_string(first) + " 0 R >>");
+  add(field, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " + pdftext("Aláírás") + " /V " + std::to_string(signature) +
+                 " 0 R /F 132 /Rect [0 0 0 0] /P " + std::to_string(first) + " 0 R >>");
   add(root, "<<" + catalog + "\n   /AcroForm << /Fields [" + std::to_string(field) + " 0 R] /SigFlags 3 >>\n>>");
   add(first, "<<" + page + "\n   /Annots [" + std::to_string(field) + " 0 R]\n>>");
   std::sort(written.begin(), written.end(), [](const object& a, const object& b) { return a.number < b.number; });
@@ -443,8 +442,8 @@ std::string signpdf(std::string_view pdf, const signingkey& key, const signingfa
   // The signed bytes: all but the hexadecimal string of /Contents, its
   // brackets included.
   size_t gapfrom = contentsat, gapto = contentsat + 2 * room + 2;
-  std::string ranges = "0 " + std::to_string(gapfrom) + " " + std::to_string(gapto) + " " +
-                       std::to_string(out.size() - gapto);
+  std::string ranges =
+      "0 " + std::to_string(gapfrom) + " " + std::to_string(gapto) + " " + std::to_string(out.size() - gapto);
   out.replace(rangeat, ranges.size(), ranges);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digestlength = 0;
@@ -547,8 +546,8 @@ pdfsignature readsignature(std::string_view pdf) {
   std::string signedbytes(pdf.substr(0, static_cast<size_t>(range[1])));
   signedbytes += pdf.substr(static_cast<size_t>(range[2]), static_cast<size_t>(range[3]));
   ownedbio content(BIO_new_mem_buf(signedbytes.data(), static_cast<int>(signedbytes.size())));
-  s.valid = content &&
-            CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+  s.valid = content && CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr,
+                                  CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
   if (!s.valid) s.problem = "az aláírt bájtok megváltoztak";
   ERR_clear_error();
   return s;

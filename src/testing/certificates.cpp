@@ -45,8 +45,8 @@ X509* newcertificate(EVP_PKEY* key, const std::string& name, long from, long unt
   X509_NAME_add_entry_by_txt(subject, "C", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("HU"), -1, -1, 0);
   X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("Bérügyi Iroda"), -1,
                              -1, 0);
-  X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(name.c_str()), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1,
+                             0);
   return cert;
 }
 
@@ -90,8 +90,9 @@ void writetestcertificate(const std::string& path, testcertificate kind, const s
   X509* cert = newcertificate(signerkey, name, from, until, number);
   X509_set_issuer_name(cert, X509_get_subject_name(a.cert));
   extension(cert, a.cert, NID_basic_constraints, "CA:FALSE");
-  extension(cert, a.cert, NID_key_usage,
-            kind == testcertificate::encryption ? "critical,keyEncipherment" : "critical,digitalSignature,nonRepudiation");
+  extension(
+      cert, a.cert, NID_key_usage,
+      kind == testcertificate::encryption ? "critical,keyEncipherment" : "critical,digitalSignature,nonRepudiation");
   extension(cert, a.cert, NID_authority_key_identifier, "keyid");
   X509_sign(cert, a.key, EVP_sha256());
   STACK_OF(X509)* chain = sk_X509_new_null();

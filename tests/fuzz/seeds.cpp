@@ -6,11 +6,11 @@
 #include "base/paths.h"
 #include "fuzzinput.h"
 #include "register/documentstamp.h"
-#include "report/signature.h"
-#include "testing/certificates.h"
 #include "report/pdflist.h"
+#include "report/signature.h"
 #include "table/employeetable.h"
 #include "testing/archivewriter.h"
+#include "testing/certificates.h"
 
 using namespace dosber;
 using namespace dosber::testing;
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
     tpdflist page;
     page.writeat("Aláírt dokumentum", "", 0, false, 100);
     seed(joinpath(out, "signedpdf"), "signed",
-         signpdf(page.render(), signingkey::load(p12, "titok"), {"Kiadott dokumentum, iktatószám 2026/000123", "Szeged", 0}));
+         signpdf(page.render(), signingkey::load(p12, "titok"),
+                 {"Kiadott dokumentum, iktatószám 2026/000123", "Szeged", 0}));
   }
   reset(tmp);
   std::filesystem::remove_all(scratch());

@@ -42,10 +42,10 @@
 #include "register/documentregister.h"
 #include "register/sha256.h"
 #include "report/pdflist.h"
-#include "report/signature.h"
-#include "testing/certificates.h"
 #include "report/personcards.h"
+#include "report/signature.h"
 #include "table/employeetable.h"
+#include "testing/certificates.h"
 
 using namespace dosber;
 using namespace dosber::testing;
