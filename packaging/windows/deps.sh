@@ -5,8 +5,9 @@
 #
 #   deps.sh                  build what is missing (each library once: a second run does nothing)
 #   deps.sh --prefix         print the prefix and exit
-#   deps.sh --quick          exit 0 when the libraries are ready or a prebuilt archive of them is at
-#                            hand (a run takes minutes), 1 when a run would build them from source
+#   deps.sh --quick          exit 0 when the libraries are ready (or lack only those built in
+#                            minutes: OpenSSL) or a prebuilt archive of them is at hand (a run
+#                            takes minutes), 1 when a run would build them from source
 #   deps.sh --rebuild LIB…   build those libraries again (zlib, icu, qt, …)
 #
 # The prefix is $DOSBER_WINDOWS_CACHE/<versions> (default cache
@@ -33,15 +34,21 @@ jobs=${JOBS:-2}
 # when the build of any library changes, so that a new prefix is built.
 recipe=1
 versions="qtbase-6.4.2 icu-72.1 cairo-1.16.0 pixman-0.42.2 freetype-2.12.1 libpng-1.6.39 zlib-1.2.13
-sqlite-3.40.1 nettle-3.8.1 googletest-1.12.1 libpq-15"
+sqlite-3.40.1 nettle-3.8.1 googletest-1.12.1 libpq-15 openssl-3.0"
 name=qt6.4.2-icu72.1-r$recipe
 prefix=$cache/$name
 prebuilt=${DOSBER_WINDOWS_PREBUILT-$(cd "$here/../../.." && pwd)/shared/windows-deps}
-steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt libpq"
+steps="zlib libpng freetype pixman cairo icu sqlite nettle googletest headers qt libpq openssl"
 if [ "${1:-}" = --prefix ]; then echo "$prefix"; exit 0; fi
+# Steps a run makes in minutes: a prefix that lacks only these counts as ready
+# for --quick (a prefix built before OpenSSL was added, say).
+minutes="headers openssl"
 if [ "${1:-}" = --quick ]; then
-  for s in $steps; do [ -e "$prefix/stamps/$s" ] || { [ -n "$prebuilt" ] &&
-    [ -f "$prebuilt/dosber-windows-$name.tar.xz" ]; exit; }; done
+  for s in $steps; do
+    case " $minutes " in *" $s "*) continue;; esac
+    [ -e "$prefix/stamps/$s" ] || { [ -n "$prebuilt" ] &&
+      [ -f "$prebuilt/dosber-windows-$name.tar.xz" ]; exit; }
+  done
   exit 0
 fi
 rebuild=
@@ -490,6 +497,38 @@ build_libpq() {
   run libpq make -C "$b/src/interfaces/libpq" install-lib-pc
   cp "$dir/src/interfaces/libpq/libpq-fe.h" "$dir/src/interfaces/libpq/libpq-events.h" "$prefix/include/"
   licence libpq "$dir/COPYRIGHT"
+}
+
+# OpenSSL's libcrypto (the signatures of issued documents, CMS). Static and
+# whole: no loadable modules or engines (the legacy provider and the engines
+# are built into libcrypto), nor the programs or tests; install_dev installs
+# no manuals.
+# OpenSSL names its tools with the prefix it is given (CC gcc-posix becomes
+# x86_64-w64-mingw32-gcc-posix) and takes its own flags: the cross
+# environment above is not passed to it.
+build_openssl() {
+  fetch openssl
+  grep -q '^MAJOR=3$' "$dir/VERSION.dat" && grep -q '^MINOR=0$' "$dir/VERSION.dat" ||
+    die "openssl: the source is not 3.0 ($(tr '\n' ' ' < "$dir/VERSION.dat"))"
+  local b=$bld/openssl; rm -rf "$b"; mkdir -p "$b"
+  local env=(env -u CXX -u AR -u RANLIB -u STRIP -u WINDRES -u RC -u NM -u CPPFLAGS -u LDFLAGS
+             -u CFLAGS -u CXXFLAGS CC=gcc-posix)
+  (cd "$b" && run openssl "${env[@]}" perl "$dir/Configure" mingw64 \
+     --cross-compile-prefix=$host- --prefix="$prefix" --libdir=lib \
+     no-shared no-module no-dso no-tests)
+  run openssl "${env[@]}" make -C "$b" -j"$jobs" build_libs
+  run openssl "${env[@]}" make -C "$b" install_dev
+  # A static link needs the Windows libraries libcrypto calls, in its
+  # pkg-config file's private part: OpenSSL names ws2_32, gdi32 and crypt32;
+  # advapi32 (the random seed, the event log) and user32 (the message box of
+  # a fatal error) are GCC's defaults, named here all the same.
+  local pc=$prefix/lib/pkgconfig/libcrypto.pc l
+  grep -q '^Libs.private:' "$pc" || echo 'Libs.private:' >> "$pc"
+  for l in ws2_32 gdi32 crypt32 advapi32 user32; do
+    grep -q "^Libs.private:.* -l$l\b" "$pc" || sed -i "s/^Libs.private:\(.*\)$/Libs.private:\1 -l$l/" "$pc"
+  done
+  sed -i '/^Libs.private:/s/  */ /g; /^Libs.private:/s/ *$//' "$pc"
+  licence openssl "$dir/LICENSE.txt"
 }
 
 step() {

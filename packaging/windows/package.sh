@@ -13,6 +13,7 @@ rm -rf "$win/stage"
 cmake --install "$win" --prefix "$stage" --strip > "$win/stage.log"
 cp "$win/dosber.ico" "$win/stage/dosber.ico"
 for f in dosber.exe dosber-cli.exe fonts/dejavusanscondensed.ttf translations/qtbase_hu.qm licences/dosber/LICENSE \
+    licences/openssl/LICENSE.txt \
     guide/elso-lepesek.html; do
   [ -e "$stage/$f" ] || { echo "the installation lacks $f"; exit 1; }
 done
