@@ -234,10 +234,8 @@ void TForm1::savecopy(const std::string& from, const std::string& proposedname, 
         // own; any other file is copied.
         if (auto it = issued_.find(from); it != issued_.end() && it->second.layout) {
           issuedfile made = it->second;
-          issueoutcome reserved;
-          reserveserial(documentregister(), reserved);
-          std::unique_ptr<tpdflist> document = made.layout(reserved.serial);
-          if (!issuedocument(*document, path, parent, made.layout, *made.facts, &reserved)) return;
+          reserveddocument again = reserveandlayout(documentregister(), made.layout);
+          if (!issuedocument(*again.document, path, parent, made.layout, *made.facts, &again.reserved)) return;
         } else {
           std::ifstream in(fspath(from), std::ios::binary);
           std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -311,8 +309,9 @@ bool TForm1::persondocuments(const std::string& azon, QWidget* parent, const QSt
           d.unread = unreadof(*p);
           if (!d.found) return d;
           layout(p, d);
-          reserveserial(reg, d.reserved);
-          d.document = d.layout(d.reserved.serial);
+          reserveddocument made = reserveandlayout(reg, d.layout);
+          d.reserved = std::move(made.reserved);
+          d.document = std::move(made.document);
           return d;
         };
         std::optional<persondocument> r = runinbackground(owner, label, work);

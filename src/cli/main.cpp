@@ -128,10 +128,10 @@ int card(const std::string& folder, const std::string& azon, const std::string& 
   // another way; as given when it is no calendar day.
   loademploymentcard(data, folder, azon, readdate(entry).value_or(entry));
   std::string path = output.empty() ? cardpdfpath() : output;
-  std::unique_ptr<tpdflist> document = layoutwagecard(data);
-  document->onmessage = toerr;
   registersession reg;
-  issueoutcome issued = issue(*document, path, cardfacts(data.state, data.employees, data.row), reg, nullptr, signer);
+  issueoutcome issued = issuedocument(
+      reg, [&data](const std::string&) { return layoutwagecard(data); }, path,
+      cardfacts(data.state, data.employees, data.row), signer, [](tpdflist& d) { d.onmessage = toerr; });
   if (!issued.saved) return 1;
   std::cout << path << "\n";
   return registered(issued);
@@ -273,16 +273,18 @@ int personcards(const personrequest& req, const documentsigner* signer) {
   personfile person;
   if (!gatherrequest(person, req, meter, true)) return 1;
   registersession reg;
-  issueoutcome reserved;
-  reserveserial(reg, reserved);
-  personcardsresult r = layoutpersoncards(person, reserved.serial);
-  for (size_t i = person.skipped.size(); i < r.skipped.size(); ++i)
-    meter.message("A karton nem készült el: " + r.skipped[i].folder + ": " + r.skipped[i].message);
-  r.document->onmessage = [&meter](const std::string& m) { meter.message(m); };
+  personcardsresult r;
+  auto layout = [&](const std::string& serial) {
+    r = layoutpersoncards(person, serial);
+    for (size_t i = person.skipped.size(); i < r.skipped.size(); ++i)
+      meter.message("A karton nem készült el: " + r.skipped[i].folder + ": " + r.skipped[i].message);
+    return std::move(r.document);
+  };
   issueoutcome issued;
   try {
     issued =
-        issue(*r.document, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, reg, &reserved, signer);
+        issuedocument(reg, layout, req.output, {kind_personcards, req.azon, person.person.nev, 0, {}}, signer,
+                      [&meter](tpdflist& d) { d.onmessage = [&meter](const std::string& m) { meter.message(m); }; });
   } catch (const std::exception& e) {
     meter.message(describe(e));
   }
@@ -330,13 +332,10 @@ int summary(const personrequest& req, bool json, const issuerblock& issuer, cons
     writesummaryjson(std::cout, s, issuer);
   } else if (!req.output.empty()) {
     registersession reg;
-    issueoutcome reserved;
-    reserveserial(reg, reserved);
-    std::unique_ptr<tpdflist> document =
-        layoutsummary(s, issuer, reserved.serial, signer ? signer->key.name() : std::string());
-    document->onmessage = toerr;
-    issueoutcome issued =
-        issue(*document, req.output, {kind_summary, req.azon, s.person.nev, 0, {}}, reg, &reserved, signer);
+    std::string signedby = signer ? signer->key.name() : std::string();
+    issueoutcome issued = issuedocument(
+        reg, [&](const std::string& serial) { return layoutsummary(s, issuer, serial, signedby); }, req.output,
+        {kind_summary, req.azon, s.person.nev, 0, {}}, signer, [](tpdflist& d) { d.onmessage = toerr; });
     if (!issued.saved) return 1;
     std::cout << req.output << "\n";
     if (int status = registered(issued)) return status;

@@ -117,6 +117,22 @@ issueoutcome issue(tpdflist& document, const std::string& path, const documentfa
   return outcome;
 }
 
+reserveddocument reserveandlayout(registersession& reg, const documentlayout& layout) {
+  reserveddocument out;
+  reserveserial(reg, out.reserved);
+  out.document = layout(out.reserved.serial);
+  return out;
+}
+
+issueoutcome issuedocument(registersession& reg, const documentlayout& layout, const std::string& path,
+                           const documentfacts& facts, const documentsigner* signer,
+                           const std::function<void(tpdflist&)>& prepare) {
+  reserveddocument d = reserveandlayout(reg, layout);
+  if (!d.document) return issueoutcome{};  // nothing to issue: not saved
+  if (prepare) prepare(*d.document);
+  return issue(*d.document, path, facts, reg, &d.reserved, signer);
+}
+
 // --- many documents -----------------------------------------------------------------------
 
 issuebatch::issuebatch(registersession& reg, int block, size_t group, std::chrono::milliseconds wait,

@@ -4,6 +4,8 @@
 // entry in the register. A register that cannot be written never stops the
 // document; the outcome says so, and the caller tells the user.
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -61,6 +63,26 @@ void signwhensaved(tpdflist& document, const documentsigner* signer, const std::
 // the file unwritten (its message told like the writer's).
 issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,
                    const issueoutcome* reserved = nullptr, const documentsigner* signer = nullptr);
+
+// A document laid out for the serial it will carry ("" when the register
+// gave none).
+using documentlayout = std::function<std::unique_ptr<tpdflist>(const std::string& serial)>;
+
+// The first half of issuing a new document: its serial reserved and the
+// document laid out with it (on whatever thread lays documents out).
+struct reserveddocument {
+  issueoutcome reserved;
+  std::unique_ptr<tpdflist> document;
+};
+reserveddocument reserveandlayout(registersession& reg, const documentlayout& layout);
+
+// The whole flow of one document, as every front end issues one: the
+// serial reserved, the document laid out with it, prepared (its messages
+// routed), signed where a signer is given, written, entered. The outcome's
+// saved is false when nothing was written (the writer told why).
+issueoutcome issuedocument(registersession& reg, const documentlayout& layout, const std::string& path,
+                           const documentfacts& facts, const documentsigner* signer,
+                           const std::function<void(tpdflist&)>& prepare = {});
 
 // The same flow in two halves, for writers that save the bytes themselves
 // (a document rendered at once); the session may be shared by threads. A

@@ -1133,7 +1133,7 @@ class windowtests : public QObject {
     // The TAJ number is personal data: it is not kept in the settings file.
     std::ifstream in(settingspath(), std::ios::binary);
     std::string written((std::istreambuf_iterator<char>(in)), {});
-    QVERIFY(written.find("123") == std::string::npos);
+    for (const char* taj : {"123 456 788", "123456788", "456 788"}) QVERIFY(written.find(taj) == std::string::npos);
     loadedwindow again(archive->path());
     again.w->personsummary(azon);
     QCOMPARE(again.r.issuerasked, 0);
