@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/errors.h"
@@ -73,6 +74,7 @@ std::string librarymessage() {
 }
 
 constexpr size_t most_certificatefile = 1 << 20;  // a PKCS#12 file is a few kilobytes
+constexpr long most_rounds = 10'000'000;          // offices' files use a few thousand up to some hundred thousand
 
 std::string readcertificatefile(const std::string& path) {
   std::FILE* f = openfile(path, "rb");
@@ -180,6 +182,12 @@ signingkey signingkey::frombytes(std::string_view bytes, const std::string& pass
     ERR_clear_error();
     throw failure("Az aláíró tanúsítvány fájlja nem PKCS#12-fájl (.p12, .pfx): " + path);
   }
+  // A file asking for more rounds of its password's hash than any office's
+  // does would keep the program busy for minutes: refused as unreadable.
+  const ASN1_INTEGER* rounds = nullptr;
+  PKCS12_get0_mac(nullptr, nullptr, nullptr, &rounds, p12.get());
+  if (rounds && ASN1_INTEGER_get(rounds) > most_rounds)
+    throw failure("Az aláíró tanúsítvány nem olvasható ki (a jelszó kivonatának ismétlésszáma túl nagy): " + path);
   // An empty password is tried as none too, as files without one are made.
   const char* pass = password.c_str();
   if (PKCS12_mac_present(p12.get())) {
@@ -543,6 +551,10 @@ pdfsignature readsignature(std::string_view pdf) {
         s.sha256 = fingerprint(x);
       }
     }
+  if (range[1] + range[3] > std::numeric_limits<int>::max()) {
+    s.problem = "a fájl túl nagy";
+    return s;
+  }
   std::string signedbytes(pdf.substr(0, static_cast<size_t>(range[1])));
   signedbytes += pdf.substr(static_cast<size_t>(range[2]), static_cast<size_t>(range[3]));
   ownedbio content(BIO_new_mem_buf(signedbytes.data(), static_cast<int>(signedbytes.size())));
