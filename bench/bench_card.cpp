@@ -143,7 +143,7 @@ void wagecardtofile(benchmark::State& s, bool signed_) {
     loadcarddata(state, table.text("azon"), nullptr);
     std::unique_ptr<tpdflist> card = layoutwagecard(state, table, static_cast<size_t>(table.currentrow()));
     if (key)
-      card->beforesaving = [&key](std::string bytes) {
+      card->beforesaving = [&key](const std::string& bytes) {
         return signpdf(bytes, *key, {signingreason("2026/000123"), "Szeged", 0});
       };
     card->savetofile(output);

@@ -91,7 +91,7 @@ void signwhensaved(tpdflist& document, const documentsigner* signer, const std::
   facts.signersha256 = signer->key.sha256();
   signingfacts about{signingreason(serial), signer->location, 0};
   signingkey key = signer->key;
-  document.beforesaving = [key, about](std::string bytes) { return signpdf(bytes, key, about); };
+  document.beforesaving = [key, about](const std::string& bytes) { return signpdf(bytes, key, about); };
 }
 
 issueoutcome issue(tpdflist& document, const std::string& path, const documentfacts& facts, registersession& reg,

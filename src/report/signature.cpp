@@ -146,16 +146,9 @@ std::string daytext(const ASN1_TIME* t) {
 }
 
 std::time_t timeof(const ASN1_TIME* t) {
-  std::tm tm{};
-  if (!ASN1_TIME_to_tm(t, &tm)) return 0;
-  int days = 0;
-  // Days from 1970 to the date (UTC), without the C library's time zone.
-  int y = tm.tm_year + 1900, m = tm.tm_mon + 1;
-  y -= m <= 2;
-  int era = (y >= 0 ? y : y - 399) / 400;
-  int yoe = y - era * 400, doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + tm.tm_mday - 1;
-  days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-  return static_cast<std::time_t>(days) * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+  int days = 0, seconds = 0;
+  if (!ASN1_TIME_diff(&days, &seconds, nullptr, t)) return 0;
+  return std::time(nullptr) + static_cast<std::time_t>(days) * 86400 + seconds;
 }
 
 // PKCS12_parse after the password was found right: false when the file's
@@ -379,6 +372,28 @@ size_t signatureroom(const signingkey::parts& k) {
   return (room + 1023) / 1024 * 1024;
 }
 
+// The signature put into its place in a file written with room for it:
+// the byte ranges, then the CMS signature over the bytes but the
+// hexadecimal string of /Contents (its brackets included).
+void fillsignature(std::string& out, size_t rangeat, size_t gapfrom, size_t room, const signingkey::parts& k) {
+  size_t gapto = gapfrom + 2 * room + 2;
+  std::string ranges =
+      "0 " + std::to_string(gapfrom) + " " + std::to_string(gapto) + " " + std::to_string(out.size() - gapto);
+  out.replace(rangeat, ranges.size(), ranges);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digestlength = 0;
+  ownedmd md(EVP_MD_CTX_new());
+  if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1 ||
+      EVP_DigestUpdate(md.get(), out.data(), gapfrom) != 1 ||
+      EVP_DigestUpdate(md.get(), out.data() + gapto, out.size() - gapto) != 1 ||
+      EVP_DigestFinal_ex(md.get(), digest, &digestlength) != 1)
+    throw unsignable(librarymessage());
+  std::string cms = cmssignature(k, digest, digestlength);
+  if (cms.size() > room) throw unsignable("az aláírás nem fér el");
+  std::string contents = hex(reinterpret_cast<const unsigned char*>(cms.data()), cms.size());
+  out.replace(gapfrom + 1, contents.size(), contents);
+}
+
 }  // namespace
 
 std::string signpdf(std::string_view pdf, const signingkey& key, const signingfacts& facts) {
@@ -447,24 +462,7 @@ std::string signpdf(std::string_view pdf, const signingkey& key, const signingfa
          (info > 0 ? " /Info " + std::to_string(info) + " 0 R" : std::string()) + id + " /Prev " +
          std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 
-  // The signed bytes: all but the hexadecimal string of /Contents, its
-  // brackets included.
-  size_t gapfrom = contentsat, gapto = contentsat + 2 * room + 2;
-  std::string ranges =
-      "0 " + std::to_string(gapfrom) + " " + std::to_string(gapto) + " " + std::to_string(out.size() - gapto);
-  out.replace(rangeat, ranges.size(), ranges);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digestlength = 0;
-  ownedmd md(EVP_MD_CTX_new());
-  if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(md.get(), out.data(), gapfrom) != 1 ||
-      EVP_DigestUpdate(md.get(), out.data() + gapto, out.size() - gapto) != 1 ||
-      EVP_DigestFinal_ex(md.get(), digest, &digestlength) != 1)
-    throw unsignable(librarymessage());
-  std::string cms = cmssignature(k, digest, digestlength);
-  if (cms.size() > room) throw unsignable("az aláírás nem fér el");
-  std::string contents = hex(reinterpret_cast<const unsigned char*>(cms.data()), cms.size());
-  out.replace(gapfrom + 1, contents.size(), contents);
+  fillsignature(out, rangeat, contentsat, room, k);
   return out;
 }
 
@@ -522,7 +520,7 @@ pdfsignature readsignature(std::string_view pdf) {
   // /Contents <hex>: the gap between the ranges.
   size_t contents = dict.find("/Contents");
   size_t open = contents == std::string_view::npos ? std::string_view::npos : dict.find('<', contents);
-  if (open == std::string_view::npos || static_cast<long long>(begin + open) != range[1]) {
+  if (open == std::string_view::npos || static_cast<long long>(begin) + static_cast<long long>(open) != range[1]) {
     s.problem = "az aláírás nem ott van, ahol az aláírt tartomány hagyja";
     return s;
   }

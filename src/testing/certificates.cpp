@@ -17,7 +17,7 @@
 namespace dosber {
 namespace {
 
-constexpr long day = 24 * 60 * 60;
+constexpr long day = 24L * 60 * 60;
 
 EVP_PKEY* newkey() {
   EVP_PKEY* key = EVP_RSA_gen(2048);
