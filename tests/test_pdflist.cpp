@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "fixtures.h"
+#include "report/fontcache.h"
 #include "report/pdflist.h"
 
 using namespace dosber;
@@ -609,4 +612,24 @@ TEST(tableprint, tooWideEvenAtEightPointsStaysOnThePage) {
     }
     EXPECT_EQ(shortened, c.cut);
   }
+}
+
+// Documents are laid out on several threads at once (the window's and the
+// bulk writers'): the font cache gives each the same measures.
+TEST(fontcache, measuresAndLineBoxesAgreeOnSeveralThreads) {
+  auto measures = [] {
+    std::vector<float> out;
+    for (int type = ftip_dsn; type < ftip_end; ++type)
+      for (int size = 6; size <= 14; ++size) {
+        out.push_back(measuretext("Árvíztűrő tükörfúrógép", type, size).width);
+        out.push_back(linebox(type, size));
+      }
+    return out;
+  };
+  std::vector<std::vector<float>> got(4);
+  std::vector<std::thread> threads;
+  for (auto& g : got) threads.emplace_back([&g, &measures] { g = measures(); });
+  for (std::thread& t : threads) t.join();
+  std::vector<float> alone = measures();
+  for (const auto& g : got) EXPECT_EQ(g, alone);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -45,15 +46,14 @@ struct loadedface {
   }
 };
 
-loadedface* loadface(FT_Library library, const std::string& path) {
+std::unique_ptr<loadedface> loadface(FT_Library library, const std::string& path) {
   std::ifstream in(fspath(path), std::ios::binary);
   if (!in) return nullptr;
-  auto* f = new loadedface;
+  auto f = std::make_unique<loadedface>();
   f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (f->bytes.empty() ||
       FT_New_Memory_Face(library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face) != 0) {
     f->face = nullptr;
-    delete f;
     return nullptr;
   }
   return f;
@@ -62,7 +62,10 @@ loadedface* loadface(FT_Library library, const std::string& path) {
 // One FreeType face per font type for the whole run: cairo keeps its own
 // references to the faces, so they must outlive every document. Documents
 // are laid out on the window's thread and on the threads of bulk work, so
-// the cache is locked; cairo locks the faces themselves while it uses them.
+// every look into the cache is under its lock, and a scaled font handed out
+// is referenced until its user is done with it (a changed font folder
+// replaces the cache's own); cairo locks the faces themselves while it uses
+// them.
 struct cache {
   std::mutex lock;
   FT_Library library = nullptr;
@@ -83,12 +86,13 @@ struct cache {
     std::string file = joinpath(fontfolder(), std::string(fontbases[type]) + ".ttf");
     if (face[type] && path[type] == file) return face[type];
     auto real = resolvepath(file);
-    loadedface* ft = real ? loadface(library, *real) : nullptr;
+    std::unique_ptr<loadedface> ft = real ? loadface(library, *real) : nullptr;
     if (!ft) throw failure("A betűkészlet nem található: " + file);
     static const cairo_user_data_key_t key{};
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft->face, 0);
-    // The FreeType face lives as long as cairo's face.
-    cairo_font_face_set_user_data(cf, &key, ft, [](void* f) { delete static_cast<loadedface*>(f); });
+    // The FreeType face lives as long as cairo's face, which owns it from here.
+    cairo_font_face_set_user_data(cf, &key, ft.release(),
+                                  [](void* f) { std::unique_ptr<loadedface>(static_cast<loadedface*>(f)); });
     for (auto it = scaled.begin(); it != scaled.end();) {
       if (it->first.first == type) {
         cairo_scaled_font_destroy(it->second);
@@ -142,23 +146,37 @@ _cairo_font_face* fontface(int type) {
 
 const _cairo_font_options* fontoptions() { return fonts().options; }
 
+namespace {
+
+// The scaled font of a type and size, looked up under the cache's lock and
+// referenced for the caller.
+struct scaledfont {
+  cairo_scaled_font_t* font;
+  scaledfont(int type, int size) {
+    cache& c = fonts();
+    std::lock_guard<std::mutex> guard(c.lock);
+    font = cairo_scaled_font_reference(c.scaledfor(type, size));
+  }
+  ~scaledfont() { cairo_scaled_font_destroy(font); }
+  scaledfont(const scaledfont&) = delete;
+  scaledfont& operator=(const scaledfont&) = delete;
+};
+
+}  // namespace
+
 extent measuretext(std::string_view text, int type, int size) {
   if (text.empty()) return {};
   cairo_text_extents_t te;
   std::string s = validutf8(text);
-  cache& c = fonts();
-  cairo_scaled_font_t* font;
-  {
-    std::lock_guard<std::mutex> guard(c.lock);
-    font = c.scaledfor(type, size);
-  }
-  cairo_scaled_font_text_extents(font, s.c_str(), &te);
+  scaledfont font(type, size);
+  cairo_scaled_font_text_extents(font.font, s.c_str(), &te);
   return {static_cast<float>(te.x_advance) * mm_per_pt, static_cast<float>(te.height) * mm_per_pt};
 }
 
 float linebox(int type, int size) {
   cairo_font_extents_t fe;
-  cairo_scaled_font_extents(fonts().scaledfor(type, size), &fe);
+  scaledfont font(type, size);
+  cairo_scaled_font_extents(font.font, &fe);
   return static_cast<float>(fe.ascent + fe.descent) * mm_per_pt;
 }
 
