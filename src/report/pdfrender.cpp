@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "report/fontcache.h"
 #include "report/pagemodel.h"
+#include "report/pdfupdate.h"
 
 namespace dosber {
 namespace {
@@ -68,45 +69,15 @@ std::string pdfdate(std::time_t when) {
 
 namespace {
 
-// The number after a name in a dictionary text ("/Root 20 0 R" gives 20);
-// -1 when the name is missing.
-long numberafter(std::string_view text, std::string_view name) {
-  size_t at = text.find(name);
-  if (at == std::string_view::npos) return -1;
-  at += name.size();
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r')) ++at;
-  long n = -1;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) n = (n < 0 ? 0 : n * 10) + (text[at] - '0');
-  return n;
-}
-
-// The dictionary of an object "n 0 obj << ... >> endobj", without its
-// outer brackets; empty when there is none.
-std::string_view objectdictionary(std::string_view pdf, long number) {
-  std::string head = "\n" + std::to_string(number) + " 0 obj";
-  size_t at = pdf.find(head);
-  if (at == std::string_view::npos) return {};
-  size_t open = pdf.find("<<", at), end = pdf.find("endobj", at);
-  if (open == std::string_view::npos || end == std::string_view::npos || open > end) return {};
-  size_t close = pdf.rfind(">>", end);
-  if (close == std::string_view::npos || close < open) return {};
-  return pdf.substr(open + 2, close - open - 2);
-}
-
 // cairo writes the creation date without the "D:" of the PDF date form and
 // has no call that opens the bookmarks: an incremental update (a new version
 // of the document information and the catalog, appended with a cross
 // reference section of its own) gives both. A file whose trailer is not
 // understood stays as it is.
 std::string amendpdf(std::string pdf, const std::string& created, bool showoutline) {
-  size_t trailer = pdf.rfind("trailer");
-  size_t startxref = pdf.rfind("startxref");
-  if (trailer == std::string::npos || startxref == std::string::npos || startxref < trailer) return pdf;
-  std::string_view tail(pdf.data() + trailer, startxref - trailer);
-  long size = numberafter(tail, "/Size"), root = numberafter(tail, "/Root"), info = numberafter(tail, "/Info");
-  long previous = numberafter(std::string_view(pdf).substr(startxref), "startxref");
-  if (size <= 0 || root <= 0 || info <= 0 || previous <= 0) return pdf;
-  std::string infodict(objectdictionary(pdf, info)), catalog(objectdictionary(pdf, root));
+  pdfupdate update(pdf);
+  if (!update.understood() || update.info() <= 0) return pdf;
+  std::string infodict = update.dictionary(update.info()), catalog = update.dictionary(update.root());
   if (infodict.empty() || catalog.empty()) return pdf;
   size_t date = infodict.find("/CreationDate");
   if (date != std::string::npos) {
@@ -118,32 +89,9 @@ std::string amendpdf(std::string pdf, const std::string& created, bool showoutli
   infodict += "\n";
   infodict += "   /CreationDate (" + created + ")\n";
   if (showoutline && catalog.find("/PageMode") == std::string::npos) catalog += "   /PageMode /UseOutlines\n";
-
-  struct object {
-    long number;
-    size_t offset;
-  };
-  std::vector<object> written;
-  if (pdf.back() != '\n') pdf += '\n';
-  auto add = [&](long number, const std::string& dictionary) {
-    written.push_back({number, pdf.size()});
-    pdf += std::to_string(number) + " 0 obj\n<<" + dictionary + ">>\nendobj\n";
-  };
-  add(info, infodict);
-  add(root, catalog);
-  std::sort(written.begin(), written.end(), [](const object& a, const object& b) { return a.number < b.number; });
-  size_t xref = pdf.size();
-  pdf += "xref\n";
-  // One subsection per object: each entry is exactly 20 bytes.
-  for (const object& o : written) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%ld 1\n%010zu 00000 n \n", o.number, o.offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R /Info " +
-         std::to_string(info) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) +
-         "\n%%EOF\n";
-  return pdf;
+  update.add(update.info(), "<<" + infodict + ">>");
+  update.add(update.root(), "<<" + catalog + ">>");
+  return update.finish();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "base/text.h"
 #include "register/documentstamp.h"
 #include "report/pagemodel.h"
+#include "report/pdfupdate.h"
 
 namespace dosber {
 
@@ -265,32 +266,6 @@ std::string pdftext(std::string_view utf8) {
   return out + ">";
 }
 
-// The number after a name in a dictionary's text ("/Root 20 0 R" gives 20);
-// -1 when the name is missing.
-long numberafter(std::string_view text, std::string_view name) {
-  size_t at = text.find(name);
-  if (at == std::string_view::npos) return -1;
-  at += name.size();
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '[')) ++at;
-  long n = -1;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && n < 100000000; ++at)
-    n = (n < 0 ? 0 : n * 10) + (text[at] - '0');
-  return n;
-}
-
-// The dictionary of the last version of object n, without its outer
-// brackets; empty when there is none.
-std::string_view lastobject(std::string_view pdf, long number) {
-  std::string head = "\n" + std::to_string(number) + " 0 obj";
-  size_t at = pdf.rfind(head);
-  if (at == std::string_view::npos) return {};
-  size_t open = pdf.find("<<", at), end = pdf.find("endobj", at);
-  if (open == std::string_view::npos || end == std::string_view::npos || open > end) return {};
-  size_t close = pdf.rfind(">>", end);
-  if (close == std::string_view::npos || close < open) return {};
-  return pdf.substr(open + 2, close - open - 2);
-}
-
 std::string withoutspace(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
   return std::string(s);
@@ -398,71 +373,39 @@ void fillsignature(std::string& out, size_t rangeat, size_t gapfrom, size_t room
 
 std::string signpdf(std::string_view pdf, const signingkey& key, const signingfacts& facts) {
   const signingkey::parts& k = key.inside();
-  size_t trailer = pdf.rfind("trailer"), startxref = pdf.rfind("startxref");
-  if (trailer == std::string_view::npos || startxref == std::string_view::npos || startxref < trailer)
-    throw unsignable("a PDF vége nem értelmezhető");
-  std::string_view tail = pdf.substr(trailer, startxref - trailer);
-  long size = numberafter(tail, "/Size"), root = numberafter(tail, "/Root"), info = numberafter(tail, "/Info");
-  long previous = numberafter(pdf.substr(startxref), "startxref");
-  if (size <= 0 || root <= 0 || previous <= 0) throw unsignable("a PDF vége nem értelmezhető");
-  std::string catalog = withoutspace(lastobject(pdf, root));
+  pdfupdate update{std::string(pdf)};
+  if (!update.understood()) throw unsignable("a PDF vége nem értelmezhető");
+  std::string catalog = withoutspace(update.dictionary(update.root()));
   long pages = numberafter(catalog, "/Pages");
-  std::string_view tree = pages > 0 ? lastobject(pdf, pages) : std::string_view();
-  long first = numberafter(tree, "/Kids");
-  std::string page = first > 0 ? withoutspace(lastobject(pdf, first)) : std::string();
+  long first = pages > 0 ? numberafter(update.dictionary(pages), "/Kids") : -1;
+  std::string page = first > 0 ? withoutspace(update.dictionary(first)) : std::string();
   if (catalog.empty() || page.empty() || page.find("/Type /Page") == std::string::npos)
     throw unsignable("a PDF első oldala nem található");
   if (catalog.find("/AcroForm") != std::string::npos || page.find("/Annots") != std::string::npos)
     throw unsignable("a PDF-ben már van űrlap");
 
-  long signature = size, field = size + 1;
-  std::string out(pdf);
-  if (out.back() != '\n') out += '\n';
-  struct object {
-    long number;
-    size_t offset;
-  };
-  std::vector<object> written;
-  auto add = [&](long number, const std::string& body) {
-    written.push_back({number, out.size()});
-    out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
-  };
   // The signature dictionary: /ByteRange written with room for its numbers,
   // /Contents as zeros the signature then takes the place of.
   size_t room = signatureroom(k);
   std::time_t when = facts.when ? facts.when : std::time(nullptr);
   std::string dictionary = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached\n/ByteRange [";
-  size_t rangeat = out.size() + std::to_string(signature).size() + 7 + dictionary.size();
+  size_t rangeat = dictionary.size();
   dictionary += std::string(3 * 11 + 1, ' ') + "]\n/Contents <";
-  size_t contentsat = out.size() + std::to_string(signature).size() + 7 + dictionary.size() - 1;
+  size_t contentsat = dictionary.size() - 1;
   dictionary += std::string(2 * room, '0') + ">\n/M (" + pdfdate(when) + ")\n/Name " + pdftext(k.name) + "\n/Reason " +
                 pdftext(facts.reason);
   if (!facts.location.empty()) dictionary += "\n/Location " + pdftext(facts.location);
   dictionary += "\n/Prop_Build << /App << /Name /dosber >> >>\n>>";
-  add(signature, dictionary);
-  add(field, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " + pdftext("Aláírás") + " /V " + std::to_string(signature) +
-                 " 0 R /F 132 /Rect [0 0 0 0] /P " + std::to_string(first) + " 0 R >>");
-  add(root, "<<" + catalog + "\n   /AcroForm << /Fields [" + std::to_string(field) + " 0 R] /SigFlags 3 >>\n>>");
-  add(first, "<<" + page + "\n   /Annots [" + std::to_string(field) + " 0 R]\n>>");
-  std::sort(written.begin(), written.end(), [](const object& a, const object& b) { return a.number < b.number; });
-  size_t xref = out.size();
-  out += "xref\n";
-  for (const object& o : written) {
-    char entry[48];
-    std::snprintf(entry, sizeof entry, "%ld 1\n%010zu 00000 n \n", o.number, o.offset);
-    out += entry;
-  }
-  std::string id;
-  if (size_t at = tail.find("/ID"); at != std::string_view::npos) {
-    size_t open = tail.find('[', at), close = tail.find(']', at);
-    if (open != std::string_view::npos && close != std::string_view::npos && open < close)
-      id = " /ID " + std::string(tail.substr(open, close + 1 - open));
-  }
-  out += "trailer\n<< /Size " + std::to_string(field + 1) + " /Root " + std::to_string(root) + " 0 R" +
-         (info > 0 ? " /Info " + std::to_string(info) + " 0 R" : std::string()) + id + " /Prev " +
-         std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-
-  fillsignature(out, rangeat, contentsat, room, k);
+  long signature = update.nextnumber();
+  size_t at = update.add(signature, dictionary);
+  long field =
+      update.addnew("<< /Type /Annot /Subtype /Widget /FT /Sig /T " + pdftext("Aláírás") + " /V " +
+                    std::to_string(signature) + " 0 R /F 132 /Rect [0 0 0 0] /P " + std::to_string(first) + " 0 R >>");
+  update.add(update.root(),
+             "<<" + catalog + "\n   /AcroForm << /Fields [" + std::to_string(field) + " 0 R] /SigFlags 3 >>\n>>");
+  update.add(first, "<<" + page + "\n   /Annots [" + std::to_string(field) + " 0 R]\n>>");
+  std::string out = update.finish();
+  fillsignature(out, at + rangeat, at + contentsat, room, k);
   return out;
 }
 
