@@ -93,11 +93,7 @@ registersession& TForm1::documentregister() {
   return *register_;
 }
 
-documentfacts TForm1::cardfacts(size_t row) const {
-  auto text = [&](const char* field) { return employees_.textat(row, employees_.fieldindex(field)); };
-  return {kind_card, text("azon"), text("nev"), std::atoi(state_.yeartext.c_str()),
-          lastcomponent(state_.companyfolder)};
-}
+documentfacts TForm1::cardfacts(size_t row) const { return dosber::cardfacts(state_, employees_, row); }
 
 std::function<std::unique_ptr<tpdflist>(const std::string&)> TForm1::cardlayout(size_t row) const {
   std::string folder = state_.companyfolder, azon = employees_.textat(row, employees_.fieldindex("azon")),

@@ -93,11 +93,6 @@ int registered(const issueoutcome& issued) {
 }
 
 // The register's facts of the card of an employment of the table.
-documentfacts cardfacts(const archivestate& state, const memtable& table, size_t row) {
-  return {kind_card, table.textat(row, table.fieldindex("azon")), table.textat(row, table.fieldindex("nev")),
-          std::atoi(state.yeartext.c_str()), lastcomponent(state.companyfolder)};
-}
-
 int employees(const std::string& folder, bool json, bool csv, const std::string* filter) {
   archivestate state;
   memtable table = makeemployeetable();

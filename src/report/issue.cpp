@@ -1,12 +1,16 @@
 #include "report/issue.h"
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "archive/archivestate.h"
 #include "base/errors.h"
+#include "base/paths.h"
 #include "base/platform.h"
 #include "register/documentstamp.h"
 #include "register/sha256.h"
 #include "report/pdflist.h"
+#include "table/table.h"
 
 namespace dosber {
 namespace {
@@ -23,6 +27,11 @@ bool alreadyentered(registersession& reg, const registerentry& e) {
 }
 
 }  // namespace
+
+documentfacts cardfacts(const archivestate& state, const memtable& table, size_t row) {
+  return {kind_card, table.textat(row, table.fieldindex("azon")), table.textat(row, table.fieldindex("nev")),
+          std::atoi(state.yeartext.c_str()), lastcomponent(state.companyfolder)};
+}
 
 std::string serialline(const std::string& serial) { return "Iktatószám: " + serial; }
 

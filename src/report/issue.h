@@ -16,6 +16,8 @@
 
 namespace dosber {
 class tpdflist;
+class memtable;
+struct archivestate;
 
 // What the register is told of a document besides its file.
 struct documentfacts {
@@ -27,6 +29,9 @@ struct documentfacts {
   // DER); empty for one not signed.
   std::string signer = {}, signersha256 = {};
 };
+
+// The facts of the wage card of a row of a loaded company's employee table.
+documentfacts cardfacts(const archivestate& state, const memtable& table, size_t row);
 
 // The office's signature on the documents of a run: its certificate, and
 // the place its signatures name (the issuer's).
